@@ -1,0 +1,299 @@
+// The play rules at rest, and the searches built on them.
+#include <deque>
+#include <unordered_map>
+
+#include "stage_solver.h"
+
+namespace stages {
+
+namespace {
+
+// Step vectors by orientation: one side (left key), the fall, the other side (right key).
+constexpr int kStep[4][3][2] = {
+    {{-1, 0}, {0, 1}, {1, 0}},
+    {{0, 1}, {1, 0}, {0, -1}},
+    {{1, 0}, {0, -1}, {-1, 0}},
+    {{0, -1}, {-1, 0}, {0, 1}},
+};
+
+int direction_code(int dx, int dy) {
+  if (dy > 0) return 0;
+  if (dx > 0) return 1;
+  if (dy < 0) return 2;
+  return 3;
+}
+
+// Bit d set: a move in direction code d into a cell of this code is refused.
+constexpr unsigned kBlocks[10] = {0, 0xF, 0, 0, 0, 0x3, 0x9, 0xC, 0x6, 0};
+
+bool refuses(int code, int dir) {
+  return code >= 0 && code <= 9 && ((kBlocks[code] >> dir) & 1u);
+}
+
+bool deadly(int code) { return code >= kHazard && code <= kDir8; }
+
+constexpr int kMaxCollectibles = 40;  // what fits in a packed state key
+
+uint64_t pack(const PlayState& s) {
+  uint64_t k = uint64_t(s.x) | uint64_t(s.y) << 5 | uint64_t(s.orientation) << 10 |
+               uint64_t(s.turns[0]) << 12 | uint64_t(s.turns[1]) << 16 | uint64_t(s.turns[2]) << 20;
+  return k | s.taken << 24;
+}
+
+PlayState unpack(uint64_t k) {
+  PlayState s;
+  s.x = int(k & 31);
+  s.y = int(k >> 5 & 31);
+  s.orientation = int(k >> 10 & 3);
+  s.turns[0] = int(k >> 12 & 15);
+  s.turns[1] = int(k >> 16 & 15);
+  s.turns[2] = int(k >> 20 & 15);
+  s.taken = k >> 24;
+  return s;
+}
+
+constexpr char kActions[5] = {'L', 'R', 'C', 'X', 'Z'};
+
+bool start_inside(const Stage& s) {
+  return s.start_x >= 0 && s.start_y >= 0 && s.start_x < kSide && s.start_y < kSide;
+}
+
+}  // namespace
+
+Rules::Rules(const Stage& s) {
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      base_[y][x] = s.cell[y][x];
+      index_[y][x] = -1;
+      if (s.cell[y][x] >= kDir5 && s.cell[y][x] <= kDir8) directional_ = true;
+    }
+  // Switches only change the directional hazards; without any they are plain floor.
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      int c = s.cell[y][x];
+      if (c != kItem && c != kTurnItem && !(c == kSwitch && directional_)) continue;
+      int i = int(collect_x_.size());
+      if (i >= kMaxCollectibles) {
+        too_many_ = true;
+        continue;
+      }
+      index_[y][x] = i;
+      collect_x_.push_back(x);
+      collect_y_.push_back(y);
+      if (c == kItem) item_bits_ |= uint64_t(1) << i;
+      if (c == kTurnItem) turn_item_bits_ |= uint64_t(1) << i;
+      if (c == kSwitch) switch_bits_ |= uint64_t(1) << i;
+      if (c != kSwitch) ++items_;
+    }
+  start_x_ = s.start_x;
+  start_y_ = s.start_y;
+  for (int k = 0; k < 3; ++k) start_turns_[k] = s.turns[k];
+}
+
+PlayState Rules::start() const {
+  PlayState p;
+  p.x = start_x_;
+  p.y = start_y_;
+  for (int k = 0; k < 3; ++k)
+    p.turns[k] = start_turns_[k] >= kUnlimited ? kUnlimited : (start_turns_[k] < 0 ? 0 : start_turns_[k]);
+  return p;
+}
+
+// Quarter steps the directional hazards have turned: a half turn per code-3 item,
+// a quarter per switch.
+int Rules::rotation(uint64_t taken) const {
+  return (2 * __builtin_popcountll(taken & turn_item_bits_) + __builtin_popcountll(taken & switch_bits_)) & 3;
+}
+
+int Rules::code_at(const PlayState& st, int x, int y) const {
+  if (x < 0 || y < 0 || x >= kSide || y >= kSide) return kEmpty;  // the border is empty
+  int c = base_[y][x];
+  int i = index_[y][x];
+  if (i >= 0 && (st.taken >> i & 1)) return kEmpty;
+  if (c == kSwitch && !directional_) return kEmpty;
+  if (c >= kDir5 && c <= kDir8) return ((c - kDir5 + rotation(st.taken)) & 3) + kDir5;
+  return c;
+}
+
+// What the game does when a one-cell move into (x, y) has completed.
+Outcome Rules::enter(PlayState& st, int x, int y) const {
+  st.x = x;
+  st.y = y;
+  int i = index_[y][x];
+  if (i >= 0 && !(st.taken >> i & 1)) st.taken |= uint64_t(1) << i;
+  int left = items_ - __builtin_popcountll(st.taken & (item_bits_ | turn_item_bits_));
+  if (left < 1) return Outcome::clear;
+  return Outcome::rest;
+}
+
+Outcome Rules::fall(PlayState& st) const {
+  for (int guard = 0; guard < 64; ++guard) {
+    const int* f = kStep[st.orientation][1];
+    int nx = st.x + f[0], ny = st.y + f[1];
+    if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) return Outcome::miss;  // lost past the area
+    int c = code_at(st, nx, ny);
+    if (refuses(c, st.orientation)) return Outcome::rest;
+    if (deadly(c)) return Outcome::miss;
+    if (enter(st, nx, ny) == Outcome::clear) return Outcome::clear;
+  }
+  return Outcome::miss;
+}
+
+Outcome Rules::apply(PlayState& st, char action) const {
+  int kind = -1, side = 0;
+  switch (action) {
+    case 'L': side = -1; break;
+    case 'R': side = 1; break;
+    case 'C': kind = 0; break;
+    case 'X': kind = 1; break;
+    case 'Z': kind = 2; break;
+    default: return Outcome::refused;
+  }
+  if (kind >= 0) {
+    if (st.turns[kind] <= 0) return Outcome::refused;
+    if (st.turns[kind] < kUnlimited) --st.turns[kind];
+    st.orientation = (st.orientation + kind + 1) & 3;
+    // A turn itself enters no cell; the fall that follows does.
+    return fall(st);
+  }
+  const int* v = kStep[st.orientation][side + 1];
+  int nx = st.x + v[0], ny = st.y + v[1];
+  int c = code_at(st, nx, ny);
+  if (refuses(c, direction_code(v[0], v[1]))) return Outcome::refused;
+  if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) return Outcome::miss;
+  if (deadly(c)) return Outcome::miss;
+  if (enter(st, nx, ny) == Outcome::clear) return Outcome::clear;
+  return fall(st);
+}
+
+Solution solve_stage(const Stage& s) {
+  Solution sol;
+  Rules rules(s);
+  if (!start_inside(s)) return sol;
+  if (rules.too_many_collectibles()) {
+    sol.searched = false;
+    return sol;
+  }
+  struct Node {
+    uint64_t key;
+    int parent;
+    char action;
+  };
+  std::vector<Node> nodes;
+  std::unordered_map<uint64_t, int> seen;
+  seen.reserve(1 << 12);
+  PlayState st = rules.start();
+  if (deadly(rules.code_at(st, st.x, st.y))) return sol;
+  nodes.push_back({pack(st), -1, 0});
+  seen.emplace(nodes[0].key, 0);
+  int goal_parent = -1;
+  char goal_action = 0;
+  for (size_t head = 0; head < nodes.size() && goal_parent < 0; ++head) {
+    PlayState cur = unpack(nodes[head].key);
+    for (char a : kActions) {
+      PlayState nx = cur;
+      Outcome o = rules.apply(nx, a);
+      if (o == Outcome::clear) {
+        goal_parent = int(head);
+        goal_action = a;
+        break;
+      }
+      if (o != Outcome::rest) continue;
+      uint64_t k = pack(nx);
+      if (seen.emplace(k, int(nodes.size())).second) nodes.push_back({k, int(head), a});
+    }
+  }
+  sol.states = long(nodes.size());
+  if (goal_parent < 0) return sol;
+  std::string path(1, goal_action);
+  for (int i = goal_parent; i > 0; i = nodes[i].parent) path += nodes[i].action;
+  sol.moves.assign(path.rbegin(), path.rend());
+  sol.actions = int(sol.moves.size());
+  sol.solvable = true;
+  return sol;
+}
+
+std::string solution_actions(const Stage& s) { return solve_stage(s).moves; }
+
+Replay replay(const Stage& s, std::string_view actions) {
+  Rules rules(s);
+  Replay r;
+  r.state = rules.start();
+  if (!start_inside(s)) {
+    r.last = Outcome::miss;
+    return r;
+  }
+  if (deadly(rules.code_at(r.state, r.state.x, r.state.y))) {
+    r.last = Outcome::miss;
+    return r;
+  }
+  for (char a : actions) {
+    ++r.used;
+    Outcome o = rules.apply(r.state, a);
+    if (o == Outcome::refused) continue;  // the game ignores the key
+    r.last = o;
+    if (o != Outcome::rest) return r;
+  }
+  return r;
+}
+
+Analysis analyse_stage(const Stage& s) {
+  Analysis an;
+  Rules rules(s);
+  if (!start_inside(s) || rules.too_many_collectibles()) return an;
+  std::vector<uint64_t> keys;
+  std::vector<int> depth;
+  std::vector<std::vector<int>> back;  // reverse edges
+  std::vector<char> clears;
+  std::unordered_map<uint64_t, int> seen;
+  PlayState st = rules.start();
+  if (deadly(rules.code_at(st, st.x, st.y))) return an;
+  keys.push_back(pack(st));
+  depth.push_back(0);
+  back.emplace_back();
+  clears.push_back(0);
+  seen.emplace(keys[0], 0);
+  for (size_t head = 0; head < keys.size(); ++head) {
+    PlayState cur = unpack(keys[head]);
+    for (char a : kActions) {
+      PlayState nx = cur;
+      Outcome o = rules.apply(nx, a);
+      if (o == Outcome::miss) ++an.misses;
+      if (o == Outcome::clear) {
+        clears[head] = 1;
+        if (an.least < 0 || depth[head] + 1 < an.least) an.least = depth[head] + 1;
+      }
+      if (o != Outcome::rest) continue;
+      auto [it, fresh] = seen.emplace(pack(nx), int(keys.size()));
+      if (fresh) {
+        keys.push_back(it->first);
+        depth.push_back(depth[head] + 1);
+        back.emplace_back();
+        clears.push_back(0);
+      }
+      back[it->second].push_back(int(head));
+    }
+  }
+  an.reachable = long(keys.size());
+  std::vector<char> good(keys.size(), 0);
+  std::deque<int> q;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (clears[i]) {
+      good[i] = 1;
+      q.push_back(int(i));
+    }
+  while (!q.empty()) {
+    int i = q.front();
+    q.pop_front();
+    for (int p : back[i])
+      if (!good[p]) {
+        good[p] = 1;
+        q.push_back(p);
+      }
+  }
+  for (char g : good)
+    if (!g) ++an.dead_ends;
+  return an;
+}
+
+}  // namespace stages

@@ -1,0 +1,147 @@
+// Stage files, their checks and an exact solver of the play rules.
+//
+// The solver sees play at the moments the piece is at rest: an action (a sideways
+// step or a turn) moves the piece, it falls until it rests again, and every cell it
+// enters on the way is evaluated. A breadth-first search over those resting states
+// gives the least number of actions that clears a stage.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stages {
+
+constexpr int kSide = 20;          // the inner area is kSide x kSide cells
+constexpr int kGameStages = 50;    // records in the game's stage file
+constexpr int kUserStages = 10;    // records in the user stage file
+constexpr int kGameMaxItems = 10;  // the side panel shows counts 1..10
+constexpr int kUserMaxItems = 9;   // the editor allows 9 item tiles
+constexpr int kUnlimited = 10;     // a turn allowance this high is never used up
+
+enum Code : int {
+  kEmpty = 0, kWall = 1, kItem = 2, kTurnItem = 3, kHazard = 4,
+  kDir5 = 5, kDir6 = 6, kDir7 = 7, kDir8 = 8, kSwitch = 9,
+};
+
+struct Stage {
+  std::string title;  // source form only
+  std::string idea;   // source form only
+  int start_x = 0, start_y = 0;  // inner-area coordinates 0..19
+  int turns[3] = {0, 0, 0};      // C (+1), X (+2), Z (+3)
+  int cell[kSide][kSide] = {};   // [y][x], inner-area coordinates
+  int line = 0;                  // where the record starts in its file (1-based), 0 if unknown
+};
+
+enum class Format { automatic, game, user, source };
+
+struct Diagnostic {
+  int stage = 0;  // 1-based; 0 for the file as a whole
+  int row = -1;   // inner-area row 0..19, -1 if none applies
+  int col = -1;   // inner-area column 0..19
+  int line = 0;   // line in the file, 0 if unknown
+  std::string message;
+};
+
+// "stage 3, row 4, column 7: ..." (with "line N" when known).
+std::string format_diagnostic(const Diagnostic& d);
+
+struct StageSet {
+  Format format = Format::game;  // what was read (never automatic)
+  bool user = false;             // a user set: 9 items at most, written with a trailer
+  int edit_lock = 0;             // trailer number of a user file
+  std::vector<Stage> stages;
+};
+
+// Reads any of the three forms. Stages that could be read completely are kept even
+// when the file has errors; every problem is appended to `errors`. Returns true when
+// no error was found (content checks included).
+bool read_stage_text(std::string_view text, Format format, std::string_view file_name,
+                     StageSet& out, std::vector<Diagnostic>& errors);
+bool read_stage_file(const std::string& path, Format format, StageSet& out,
+                     std::vector<Diagnostic>& errors);
+
+// Content checks of one stage: codes, start cell, turn counts, item count, closure.
+void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnostic>& errors);
+
+std::string write_game_dat(const std::vector<Stage>& stages);
+std::string write_user_dat(const std::vector<Stage>& stages, int edit_lock);
+std::string write_source(const StageSet& set);
+
+// Writes beside the target and renames over it, so a failed write never loses a file.
+bool write_file_atomic(const std::string& path, std::string_view data, std::string* error);
+
+// ---- rules -----------------------------------------------------------------------
+
+// One resting moment of play.
+struct PlayState {
+  int x = 0, y = 0;    // inner-area cell of the piece
+  int orientation = 0; // current down direction 0..3
+  int turns[3] = {0, 0, 0};
+  uint64_t taken = 0;  // bit i: collectible i (see Rules::collectible) was taken
+};
+
+enum class Outcome { rest, miss, clear, refused };
+
+// Precomputed view of one stage for fast simulation.
+class Rules {
+ public:
+  explicit Rules(const Stage& s);
+  PlayState start() const;
+  // Applies one action letter (L, R, C, X, Z) to a resting state. `refused` means the
+  // game ignores the key: a blocked sideways step or a turn without allowance.
+  Outcome apply(PlayState& st, char action) const;
+  int code_at(const PlayState& st, int x, int y) const;  // current code of a cell
+  int collectibles() const { return int(collect_x_.size()); }
+  int items() const { return items_; }
+  bool too_many_collectibles() const { return too_many_; }
+
+ private:
+  Outcome enter(PlayState& st, int x, int y) const;
+  Outcome fall(PlayState& st) const;
+  int rotation(uint64_t taken) const;
+
+  int base_[kSide][kSide];
+  int index_[kSide][kSide];  // collectible index of items and switches, -1 otherwise
+  std::vector<int> collect_x_, collect_y_;
+  uint64_t item_bits_ = 0, turn_item_bits_ = 0, switch_bits_ = 0;
+  int items_ = 0;
+  bool directional_ = false;  // any code 5..8: only then do switches matter
+  bool too_many_ = false;
+  int start_x_ = 0, start_y_ = 0, start_turns_[3] = {0, 0, 0};
+};
+
+struct Solution {
+  bool solvable = false;
+  bool searched = true;  // false when the stage is beyond the solver's limits
+  int actions = -1;
+  std::string moves;     // action letters, empty when unsolvable
+  long states = 0;       // distinct resting states seen
+};
+
+Solution solve_stage(const Stage& s);
+
+// The action letters that clear a stage in the least number of actions; empty when
+// it cannot be cleared. Meant for replaying solutions through the game.
+std::string solution_actions(const Stage& s);
+
+// Replays letters from the start; stops at the first miss or clear.
+struct Replay {
+  Outcome last = Outcome::rest;  // rest when every action left the piece at rest
+  int used = 0;                  // actions consumed, counting the one that ended play
+  PlayState state;
+};
+Replay replay(const Stage& s, std::string_view actions);
+
+// Whole reachable graph, for designing: how many resting states can reach a clear.
+struct Analysis {
+  long reachable = 0;
+  long dead_ends = 0;  // reachable resting states from which no clear is possible
+  long misses = 0;     // actions that lose the attempt
+  int least = -1;
+};
+Analysis analyse_stage(const Stage& s);
+
+}  // namespace stages
