@@ -1,0 +1,40 @@
+// The display: back buffer, the eight picture slots, presenting frames and the memory log.
+#pragma once
+#include <cstdint>
+
+#include "platform/display_device.h"
+#include "platform/messages.h"
+
+constexpr int SLOT_COUNT = 8;
+constexpr int FRAME_WIDTH = 320, FRAME_HEIGHT = 240;
+
+struct DisplayGlobals {
+  int32_t ddraw_object = 0;  // 1 while the device exists
+  platform::Surface* primary = nullptr;
+  platform::Surface* back_buffer = nullptr;
+  int32_t display_palette = 0;
+  platform::Surface* slots[SLOT_COUNT] = {};
+  int32_t slot_present[SLOT_COUNT] = {};
+  int32_t slot_width[SLOT_COUNT] = {};
+  int32_t slot_height[SLOT_COUNT] = {};
+  platform::Rect present_rect = {0, 0, 320, 240};
+  int32_t draw_target = -1;       // -1 = back buffer, 0..7 = picture slot
+  int32_t screenshot_latch = 0;
+};
+extern DisplayGlobals display;
+
+void reset_display();
+int init_display(platform::WindowHandle window, int width, int height);
+void release_display();
+void create_picture_slot(int slot, int width, int height);
+void release_picture_slot(int slot);
+int present_frame(int clear, int colour);
+void restore_surfaces();
+uint32_t free_video_memory();
+// The surface of a slot, or null for an empty slot or a number outside 0..7.
+platform::Surface* slot_surface(int slot);
+// The surface of the current draw target (back buffer or slot), or null.
+platform::Surface* draw_target_surface();
+// Called by present_frame once per F9 press (screenshot.cpp).
+void take_screenshot();
+int write_screenshot(const char* name);

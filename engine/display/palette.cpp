@@ -1,0 +1,170 @@
+#include "engine/display/palette.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/display/display.h"
+#include "platform/display_device.h"
+#include "platform/files.h"
+
+ColourTables colour;
+
+void reset_colour_tables() { colour = ColourTables{}; }
+
+int load_palette_bmp(const char* path) {
+  FILE* f = platform::open_file(path, "rb");
+  if (!f) return 0;
+  std::fseek(f, 54, SEEK_SET);
+  for (auto& e : colour.palette_entries) {
+    // Bytes past the end of a short file read as 255, as end-of-file does.
+    int b0 = std::fgetc(f), b1 = std::fgetc(f), b2 = std::fgetc(f), b3 = std::fgetc(f);
+    e.red = static_cast<uint8_t>(b2);
+    e.green = static_cast<uint8_t>(b1);
+    e.blue = static_cast<uint8_t>(b0);
+    e.flags = static_cast<uint8_t>(b3);
+  }
+  std::fclose(f);
+  platform::palette_set_entries(0, 256, colour.palette_entries);
+  return 1;
+}
+
+void set_palette_range(int first, int count) {
+  if (count < 1 || count > 256 || first < 0 || first > 255 || first + count > 256) return;
+  platform::palette_set_entries(first, count, colour.palette_entries + first);
+}
+
+void save_palette() {
+  for (int i = 0; i < 256; ++i) {
+    colour.saved_palette[i][0] = colour.palette_entries[i].red;
+    colour.saved_palette[i][1] = colour.palette_entries[i].green;
+    colour.saved_palette[i][2] = colour.palette_entries[i].blue;
+  }
+}
+
+void restore_palette() {
+  for (int i = 0; i < 256; ++i) {
+    colour.palette_entries[i].red = colour.saved_palette[i][0];
+    colour.palette_entries[i].green = colour.saved_palette[i][1];
+    colour.palette_entries[i].blue = colour.saved_palette[i][2];
+  }
+}
+
+int find_nearest_colour(int red, int green, int blue) {
+  int32_t best_distance = 195075;
+  int best = -1;
+  for (int p = 0; p < 256; ++p) {
+    const auto& e = colour.palette_entries[p];
+    int32_t dr = e.red - red, dg = e.green - green, db = e.blue - blue;
+    int32_t d = dr * dr + dg * dg + db * db;
+    if (d < best_distance) {
+      best_distance = d;
+      best = p;
+    }
+  }
+  return best;
+}
+
+void ramp_target(int level, int i, int& red, int& green, int& blue) {
+  const int up = i < 128 ? 2 * i : 255;
+  const int lo = i < 128 ? 0 : 2 * i - 256;
+  const int t1 = i < 85 ? 3 * i : 255;
+  const int t2 = i < 85 ? 0 : i < 170 ? 3 * (i - 85) : 255;
+  const int t3 = i < 170 ? 0 : 3 * (i - 170);
+  switch (level) {
+    case 0: {
+      const auto& e = colour.palette_entries[i & 255];
+      red = 255 - e.red, green = 255 - e.green, blue = 255 - e.blue;
+      return;
+    }
+    case 1: red = up, green = lo, blue = lo; return;
+    case 2: red = lo, green = up, blue = lo; return;
+    case 3: red = lo, green = lo, blue = up; return;
+    case 4: red = up, green = up, blue = lo; return;
+    case 5: red = up, green = lo, blue = up; return;
+    case 6: red = lo, green = up, blue = up; return;
+    case 7: red = i, green = i, blue = i; return;
+    case 8: red = t1, green = t2, blue = t3; return;
+    case 9: red = t1, green = t3, blue = t2; return;
+    case 10: red = t2, green = t1, blue = t3; return;
+    case 11: red = t3, green = t1, blue = t2; return;
+    case 12: red = t2, green = t3, blue = t1; return;
+    default: red = t3, green = t2, blue = t1; return;  // 13
+  }
+}
+
+namespace {
+void mirror_blend_table() {
+  for (int a = 0; a < 256; ++a) {
+    colour.blend_table[a * 256 + a] = static_cast<uint8_t>(a);
+    for (int b = 0; b < a; ++b) colour.blend_table[a * 256 + b] = colour.blend_table[b * 256 + a];
+  }
+}
+
+void read_cache(FILE* f) {
+  // Not validated: a short file leaves 255 (end-of-file) in what it lacks.
+  for (int a = 0; a < 256; ++a)
+    for (int b = a + 1; b < 256; ++b) colour.blend_table[a * 256 + b] = static_cast<uint8_t>(std::fgetc(f));
+  mirror_blend_table();
+  for (int i = 0; i < SHADE_LEVELS * 256; ++i) colour.shade_tables[i] = static_cast<uint8_t>(std::fgetc(f));
+  for (int i = 256; i < SHADE_LEVELS * 256; ++i) colour.colour_ramps[i] = static_cast<uint8_t>(std::fgetc(f));
+}
+
+void compute_tables() {
+  const auto& pe = colour.palette_entries;
+  for (int a = 0; a < 256; ++a) {
+    colour.blend_table[a * 256 + a] = static_cast<uint8_t>(a);
+    for (int b = a + 1; b < 256; ++b)
+      colour.blend_table[a * 256 + b] = static_cast<uint8_t>(find_nearest_colour(
+          (pe[a].red + pe[b].red) >> 1, (pe[a].green + pe[b].green) >> 1, (pe[a].blue + pe[b].blue) >> 1));
+  }
+  mirror_blend_table();
+  for (int n = 0; n < 256; ++n)
+    for (int level = 0; level < SHADE_LEVELS; ++level) {
+      int r, g, b;
+      ramp_target(level, n, r, g, b);
+      uint8_t nearest = static_cast<uint8_t>(find_nearest_colour(r, g, b));
+      if (level == 0) colour.shade_tables[n] = nearest;
+      else colour.colour_ramps[level * 256 + n] = nearest;
+    }
+  for (int n = 0; n < 256; ++n)
+    for (int k = 1; k < SHADE_LEVELS; ++k) {
+      int32_t best_distance = 195075;
+      int best = 255;
+      for (int b = 0; b < 256; ++b) {
+        const auto& e = pe[colour.colour_ramps[k * 256 + b]];
+        int32_t dr = e.red - pe[n].red, dg = e.green - pe[n].green, db = e.blue - pe[n].blue;
+        int32_t d = dr * dr + dg * dg + db * db;
+        if (d < best_distance) {
+          best_distance = d;
+          best = colour.colour_ramps[k * 256 + b];
+        }
+      }
+      colour.shade_tables[k * 256 + n] = static_cast<uint8_t>(best);
+    }
+}
+
+void write_cache(const char* cache_path) {
+  uint8_t bytes[PALETTE_CACHE_BYTES];
+  size_t at = 0;
+  for (int a = 0; a < 256; ++a)
+    for (int b = a + 1; b < 256; ++b) bytes[at++] = colour.blend_table[a * 256 + b];
+  std::memcpy(bytes + at, colour.shade_tables, SHADE_LEVELS * 256);
+  at += SHADE_LEVELS * 256;
+  std::memcpy(bytes + at, colour.colour_ramps + 256, (SHADE_LEVELS - 1) * 256);
+  // Written beside and renamed over, so a start that is cut short never leaves half a cache
+  // that the next start would use without question.
+  platform::replace_file(cache_path, bytes, sizeof bytes);
+}
+}  // namespace
+
+int build_colour_tables(const char* palette_path, const char* cache_path) {
+  if (!load_palette_bmp(palette_path)) return 0;
+  if (FILE* f = platform::open_file(cache_path, "rb")) {
+    read_cache(f);
+    std::fclose(f);
+    return 1;
+  }
+  compute_tables();
+  write_cache(cache_path);  // when it cannot be written the tables live in memory only
+  return 1;
+}

@@ -1,0 +1,27 @@
+// The palette from "pal.bmp" and the colour lookup tables built from it (or its cache).
+#pragma once
+#include <cstdint>
+
+#include "platform/host.h"
+
+constexpr int SHADE_LEVELS = 14;
+constexpr int PALETTE_CACHE_BYTES = 32640 + 3584 + 3328;
+
+struct ColourTables {
+  platform::PaletteEntry palette_entries[256] = {};
+  uint8_t saved_palette[256][3] = {};
+  uint8_t blend_table[256 * 256] = {};
+  uint8_t shade_tables[SHADE_LEVELS * 256] = {};
+  uint8_t colour_ramps[SHADE_LEVELS * 256] = {};
+};
+extern ColourTables colour;
+
+void reset_colour_tables();
+int load_palette_bmp(const char* path);
+int build_colour_tables(const char* palette_path, const char* cache_path);
+void set_palette_range(int first, int count);
+void save_palette();
+void restore_palette();
+int find_nearest_colour(int red, int green, int blue);
+// The target colour of ramp level 1..13 at intensity i, and level 0's inverse of index n.
+void ramp_target(int level, int intensity, int& red, int& green, int& blue);

@@ -1,0 +1,102 @@
+#include "engine/display/pictures.h"
+
+#include "engine/display/display.h"
+#include "engine/display/palette.h"
+#include "platform/files.h"
+#include "platform/picture_file.h"
+
+namespace {
+struct PictureFile {
+  int slot;
+  const char* path;
+  int width, height;
+};
+const PictureFile PICTURES[] = {
+    {1, "data\\pic01.bmp", 250, 240}, {2, "data\\pic02.bmp", 200, 180}, {3, "data\\pic03.bmp", 200, 50},
+    {4, "data\\pic04.bmp", 240, 240}, {5, "data\\pic05.bmp", 240, 240}, {6, "data\\pic06.bmp", 320, 80},
+    {7, "data\\pic07.bmp", 320, 240},
+};
+
+// The clipping shared by the six copies: always against a 320 x 240 destination.
+void clipped_copy(platform::Surface* target, int x, int y, platform::Surface* source, int left, int top,
+                  int right, int bottom, int flags) {
+  if (!target || !source) return;
+  if (x + (right - left) > 320) right = right - (x + (right - left) - 320);
+  if (y + (bottom - top) > 240) bottom = bottom - (y + (bottom - top) - 240);
+  if (x < 0) {
+    left = left - x;
+    x = 0;
+  }
+  if (y < 0) {
+    top = top - y;
+    y = 0;
+  }
+  if (right < left || bottom < top) return;
+  platform::Rect r{left, top, right, bottom};
+  platform::surface_blt_fast(target, x, y, source, &r, flags);
+}
+
+constexpr int KEYED = platform::BLT_WAIT | platform::BLT_SRCKEY;
+constexpr int OPAQUE = platform::BLT_WAIT;
+}  // namespace
+
+void load_all_pictures() {
+  for (const auto& p : PICTURES) load_picture(p.slot, p.path, p.width, p.height);
+}
+
+int load_picture(int slot, const char* path, int width, int height) {
+  create_picture_slot(slot, width, height);
+  platform::Surface* s = slot_surface(slot);
+  if (!s) return 0;
+  if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries)) return 0;
+  platform::surface_set_color_key(s, 0, 0);
+  return 1;
+}
+
+int load_picture_raw(int slot, const char* path, int width, int height) {
+  create_picture_slot(slot, width, height);
+  platform::Surface* s = slot_surface(slot);
+  platform::SurfaceAccess access;
+  if (!s || !platform::surface_lock(s, &access)) return 0;
+  FILE* f = platform::open_file(path, "rb");
+  if (!f) {
+    platform::surface_unlock(s);
+    return 0;
+  }
+  std::fseek(f, 1078, SEEK_SET);
+  const int w = width < access.width ? width : access.width;
+  const int h = height < access.height ? height : access.height;
+  // Rows are bottom-up and exactly `width` bytes; a short file leaves 255 where it ends.
+  for (int row = height - 1; row >= 0; --row)
+    for (int column = 0; column < width; ++column) {
+      int byte = std::fgetc(f);
+      if (row < h && column < w) access.pixels[row * access.pitch + column] = static_cast<uint8_t>(byte);
+    }
+  std::fclose(f);
+  platform::surface_unlock(s);
+  platform::surface_set_color_key(s, 0, 0);
+  return 1;
+}
+
+void set_slot_colour_key(int slot, int index) {
+  platform::surface_set_color_key(slot_surface(slot), index, index);
+}
+
+void blit_keyed(int x, int y, int slot, int left, int top, int right, int bottom) {
+  clipped_copy(display.back_buffer, x, y, slot_surface(slot), left, top, right, bottom, KEYED);
+}
+void blit_opaque(int x, int y, int slot, int left, int top, int right, int bottom) {
+  clipped_copy(display.back_buffer, x, y, slot_surface(slot), left, top, right, bottom, OPAQUE);
+}
+void slot_blit_keyed(int target_slot, int x, int y, int slot, int left, int top, int right, int bottom) {
+  clipped_copy(slot_surface(target_slot), x, y, slot_surface(slot), left, top, right, bottom, KEYED);
+}
+void slot_blit_opaque(int target_slot, int x, int y, int slot, int left, int top, int right, int bottom) {
+  clipped_copy(slot_surface(target_slot), x, y, slot_surface(slot), left, top, right, bottom, OPAQUE);
+}
+void grab_keyed(int x, int y, int target_slot, int left, int top, int right, int bottom) {
+  clipped_copy(slot_surface(target_slot), x, y, display.back_buffer, left, top, right, bottom, KEYED);
+}
+void grab_opaque(int x, int y, int target_slot, int left, int top, int right, int bottom) {
+  clipped_copy(slot_surface(target_slot), x, y, display.back_buffer, left, top, right, bottom, OPAQUE);
+}

@@ -1,0 +1,14 @@
+// Loading pictures into slots and the six clipped rectangle copies.
+#pragma once
+
+void load_all_pictures();
+int load_picture(int slot, const char* path, int width, int height);
+int load_picture_raw(int slot, const char* path, int width, int height);
+void set_slot_colour_key(int slot, int index);
+
+void blit_keyed(int x, int y, int slot, int left, int top, int right, int bottom);
+void blit_opaque(int x, int y, int slot, int left, int top, int right, int bottom);
+void slot_blit_keyed(int target_slot, int x, int y, int slot, int left, int top, int right, int bottom);
+void slot_blit_opaque(int target_slot, int x, int y, int slot, int left, int top, int right, int bottom);
+void grab_keyed(int x, int y, int target_slot, int left, int top, int right, int bottom);
+void grab_opaque(int x, int y, int target_slot, int left, int top, int right, int bottom);

@@ -1,0 +1,76 @@
+// The drawing library: software drawing into the 8-bit draw target (back buffer or a slot)
+// with colour-table effects, the rotated view blit, and text and shapes.
+#pragma once
+#include <cstdint>
+
+struct LockedView {
+  uint8_t* pixels = nullptr;
+  int32_t pitch = 0;
+  int32_t result = 0;  // of the last lock
+};
+extern LockedView locked_view;
+
+// Target and lock protocol.
+int set_draw_target(int slot);
+void reset_draw_target();
+int begin_draw();
+void end_draw();
+
+// Pixel primitives (inside begin_draw / end_draw).
+int put_pixel(int x, int y, int colour);
+int get_pixel(int x, int y);
+int blend_pixel(int x, int y, int colour);
+int shade_pixel(int x, int y, int level);
+
+// Fill and rectangle effects (each locks on its own).
+int fill_rect(int left, int top, int right, int bottom, int colour);
+int average_rect(int x1, int y1, int x2, int y2, int colour);
+int add_rect(int x1, int y1, int x2, int y2, int amount);
+int logic_rect(int x1, int y1, int x2, int y2, int value, int op);
+int blend_rect(int x1, int y1, int x2, int y2, int colour);
+int shade_rect(int x1, int y1, int x2, int y2, int level);
+int smear_rect(int x1, int y1, int x2, int y2, int direction);
+int mosaic_rect(int x1, int y1, int x2, int y2, int block_width, int block_height);
+int checker_rect(int x1, int y1, int x2, int y2, int block_width, int block_height, int parity, int colour);
+
+// Lines and ellipse (inside begin_draw / end_draw).
+int draw_line(int x1, int y1, int x2, int y2, int colour, int clip);
+int draw_line_blend(int x1, int y1, int x2, int y2, int colour, int clip);
+int draw_line_shade(int x1, int y1, int x2, int y2, int level, int clip);
+int draw_ellipse(int x1, int y1, int x2, int y2, int colour, int clip);
+
+// Effect blits from a slot to the draw target.
+int blit_average(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key);
+int blit_add(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key, int amount);
+int blit_mosaic(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key, int block_width, int block_height);
+int blit_logic(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int op);
+int blit_checker(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int block_width, int block_height, int parity);
+int blit_blend(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key);
+int blit_shade(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int level, int key);
+int blit_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh, int key);
+void particle_burst(int slot, int key, double t, int spread_x, int spread_y, int mode);
+void particle_step();
+
+// The rotated view blit (locks on its own).
+int blit_rotated(int dx1, int dy1, int dx2, int dy2, int angle, int slot, int sx1, int sy1, int sx2, int sy2, int key);
+
+// Text and shapes (each opens the draw target's drawing context on its own).
+struct ShapePoint {
+  int32_t x, y;
+};
+void gdi_pixel(int x, int y, uint32_t colour);
+void gdi_line(int x1, int y1, int x2, int y2, uint32_t colour, int width);
+void gdi_rectangle(int left, int top, int right, int bottom, uint32_t fill_colour, uint32_t pen_colour, int pen_width);
+void gdi_polygon(const ShapePoint* points, int count, uint32_t fill_colour, uint32_t pen_colour, int pen_width);
+void gdi_bezier(const ShapePoint* points, int count, uint32_t colour, int width);
+void clear_screen();
+void gdi_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh);
+void gdi_stretch_keyed(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh);
+int alloc_font_record();
+void free_font_record();
+void begin_text(int height);
+void end_text();
+void set_text_colors(uint32_t text_colour, uint32_t background_colour, int transparent);
+void text_out(int x, int y, const char* text);
+void text_box(int left, int top, int right, int bottom, const char* text, int alignment);
+void draw_text_fmt(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,0 +1,212 @@
+#include "platform/display_device.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+struct Surface {
+  int width = 0, height = 0, pitch = 0;
+  std::vector<uint8_t> memory;
+  uint32_t bytes = 0;  // charged to the display memory
+  int key_low = 0, key_high = 0;
+  bool locked = false, dc_open = false, lost = false;
+  bool primary = false;
+  Surface* back = nullptr;  // the primary's attached back buffer
+};
+
+namespace {
+constexpr int MAX_SIDE = 4096;
+
+struct Device {
+  bool exists = false;
+  uint32_t total = 0, used = 0;
+  int extra_pitch = 0;
+  std::vector<Surface*> surfaces;
+  PaletteEntry palette[256] = {};
+  Surface* primary = nullptr;
+};
+Device device;
+
+Surface* make_surface(int width, int height, uint32_t charge_factor) {
+  if (!device.exists || width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return nullptr;
+  int pitch = ((width + 3) & ~3) + device.extra_pitch;
+  uint32_t bytes = static_cast<uint32_t>(pitch) * static_cast<uint32_t>(height);
+  if (bytes * charge_factor > device.total - device.used) return nullptr;
+  auto* s = new Surface;
+  s->width = width;
+  s->height = height;
+  s->pitch = pitch;
+  s->memory.assign(bytes, 0);
+  s->bytes = bytes;
+  device.used += bytes;
+  device.surfaces.push_back(s);
+  return s;
+}
+
+void free_surface(Surface* s) {
+  device.used -= std::min(device.used, s->bytes);
+  device.surfaces.erase(std::remove(device.surfaces.begin(), device.surfaces.end(), s), device.surfaces.end());
+  delete s;
+}
+
+bool usable(const Surface* s) { return s && !s->locked && !s->dc_open && !s->lost; }
+
+void show(Surface* primary) {
+  host().present(primary->memory.data(), primary->pitch, primary->width, primary->height, device.palette);
+}
+}  // namespace
+
+int device_create(uint32_t display_memory_bytes) {
+  if (device.exists) return 1;
+  if (!host().has_display()) return 0;
+  device = Device{};
+  device.exists = true;
+  device.total = display_memory_bytes;
+  return 1;
+}
+
+void device_release() {
+  for (Surface* s : std::vector<Surface*>(device.surfaces)) delete s;
+  device = Device{};
+}
+
+int device_exists() { return device.exists ? 1 : 0; }
+uint32_t device_total_memory() { return device.exists ? device.total : 0; }
+uint32_t device_free_memory() { return device.exists ? device.total - device.used : 0; }
+void device_set_extra_pitch(int extra) { device.extra_pitch = std::clamp(extra, 0, 1024); }
+
+Surface* surface_create_primary(int width, int height) {
+  if (device.primary) return nullptr;
+  Surface* front = make_surface(width, height, 2);
+  if (!front) return nullptr;
+  Surface* back = make_surface(width, height, 1);
+  if (!back) {
+    free_surface(front);
+    return nullptr;
+  }
+  front->primary = true;
+  front->back = back;
+  device.primary = front;
+  return front;
+}
+
+Surface* surface_back_buffer(Surface* primary) { return primary ? primary->back : nullptr; }
+
+Surface* surface_create(int width, int height) { return make_surface(width, height, 1); }
+
+void surface_release(Surface* s) {
+  if (!s) return;
+  if (s->primary) {
+    if (s->back) free_surface(s->back);
+    device.primary = nullptr;
+  }
+  free_surface(s);
+}
+
+int surface_width(const Surface* s) { return s ? s->width : 0; }
+int surface_height(const Surface* s) { return s ? s->height : 0; }
+
+int surface_set_color_key(Surface* s, int low, int high) {
+  if (!s) return 0;
+  s->key_low = low;
+  s->key_high = high;
+  return 1;
+}
+
+int surface_blt_fast(Surface* target, int x, int y, Surface* source, const Rect* r, int flags) {
+  if (!usable(target) || !usable(source) || target == source) return 0;
+  Rect whole{0, 0, source->width, source->height};
+  const Rect& sr = r ? *r : whole;
+  if (sr.left < 0 || sr.top < 0 || sr.right > source->width || sr.bottom > source->height ||
+      sr.right < sr.left || sr.bottom < sr.top)
+    return 0;
+  int w = sr.right - sr.left, h = sr.bottom - sr.top;
+  if (x < 0 || y < 0 || x + w > target->width || y + h > target->height) return 0;
+  const bool keyed = (flags & BLT_SRCKEY) != 0;
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* from = source->memory.data() + (sr.top + row) * source->pitch + sr.left;
+    uint8_t* to = target->memory.data() + (y + row) * target->pitch + x;
+    if (!keyed) {
+      std::memcpy(to, from, w);
+      continue;
+    }
+    for (int i = 0; i < w; ++i)
+      if (from[i] < source->key_low || from[i] > source->key_high) to[i] = from[i];
+  }
+  if (target->primary) show(target);
+  return 1;
+}
+
+int surface_fill(Surface* target, const Rect* r, int colour) {
+  if (!usable(target)) return 0;
+  Rect whole{0, 0, target->width, target->height};
+  const Rect& fr = r ? *r : whole;
+  if (fr.left < 0 || fr.top < 0 || fr.right > target->width || fr.bottom > target->height ||
+      fr.right < fr.left || fr.bottom < fr.top)
+    return 0;
+  for (int row = fr.top; row < fr.bottom; ++row)
+    std::memset(target->memory.data() + row * target->pitch + fr.left, colour & 0xFF, fr.right - fr.left);
+  if (target->primary) show(target);
+  return 1;
+}
+
+int surface_flip(Surface* primary) {
+  if (!primary || !primary->primary || !usable(primary) || !usable(primary->back)) return 0;
+  primary->memory.swap(primary->back->memory);
+  show(primary);
+  return 1;
+}
+
+int surface_lock(Surface* s, SurfaceAccess* access) {
+  if (!usable(s) || !access) return 0;
+  s->locked = true;
+  *access = SurfaceAccess{s->memory.data(), s->pitch, s->width, s->height};
+  return 1;
+}
+
+int surface_unlock(Surface* s) {
+  if (!s || !s->locked) return 0;
+  s->locked = false;
+  return 1;
+}
+
+int surface_open_dc(Surface* s, SurfaceAccess* access) {
+  if (!usable(s) || !access) return 0;
+  s->dc_open = true;
+  *access = SurfaceAccess{s->memory.data(), s->pitch, s->width, s->height};
+  return 1;
+}
+
+int surface_close_dc(Surface* s) {
+  if (!s || !s->dc_open) return 0;
+  s->dc_open = false;
+  return 1;
+}
+
+int surface_is_locked(const Surface* s) { return s && (s->locked || s->dc_open) ? 1 : 0; }
+int surface_is_lost(const Surface* s) { return s && s->lost ? 1 : 0; }
+
+int surface_restore(Surface* s) {
+  if (!s) return 0;
+  if (s->lost) {
+    s->lost = false;
+    std::fill(s->memory.begin(), s->memory.end(), 0);
+    if (s->back) surface_restore(s->back);
+  }
+  return 1;
+}
+
+void device_lose_surfaces() {
+  for (Surface* s : device.surfaces) s->lost = true;
+}
+
+void palette_set_entries(int first, int count, const PaletteEntry* entries) {
+  if (!entries || first < 0 || count < 1 || first + count > 256) return;
+  std::copy(entries, entries + count, device.palette + first);
+}
+
+const PaletteEntry* palette_entries_now() { return device.palette; }
+
+}  // namespace platform
