@@ -1,0 +1,137 @@
+// stage-vary: a design aid. Hill-climbs over variations of one stage (cells flipped
+// between the codes of a palette, items moved) for a longer least solution with few
+// dead ends, and prints the best variation in the source form.
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "stage_solver.h"
+
+using namespace stages;
+
+namespace {
+
+struct Score {
+  bool ok = false;
+  double value = 0;
+  int least = 0;
+  long dead = 0, reachable = 0;
+};
+
+Score score(const Stage& s, int max_items, double dead_weight, const std::string& need) {
+  Score r;
+  std::vector<Diagnostic> errs;
+  check_stage(s, 1, max_items, errs);
+  if (!errs.empty()) return r;
+  Analysis an = analyse_stage(s);
+  if (an.least < 0 || an.reachable > 2000000) return r;
+  Solution sol = solve_stage(s);
+  for (char c : need)
+    if (sol.moves.find(c) == std::string::npos) return r;
+  r.ok = true;
+  r.least = an.least;
+  r.dead = an.dead_ends;
+  r.reachable = an.reachable;
+  r.value = an.least - dead_weight * double(an.dead_ends) / double(an.reachable);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path, palette = ".#", need;
+  int number = 1, iterations = 3000, max_changes = 12;
+  unsigned seed = 1;
+  double dead_weight = 4;
+  bool move_items = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+    if (a == "--stage") number = std::atoi(next().c_str());
+    else if (a == "--palette") palette = next();
+    else if (a == "--iterations") iterations = std::atoi(next().c_str());
+    else if (a == "--changes") max_changes = std::atoi(next().c_str());
+    else if (a == "--seed") seed = unsigned(std::atoi(next().c_str()));
+    else if (a == "--dead-weight") dead_weight = std::atof(next().c_str());
+    else if (a == "--need") need = next();
+    else if (a == "--keep-items") move_items = false;
+    else path = a;
+  }
+  StageSet set;
+  std::vector<Diagnostic> errors;
+  read_stage_file(path, Format::source, set, errors);
+  if (number < 1 || number > int(set.stages.size())) {
+    std::fprintf(stderr, "stage-vary: no stage %d in %s\n", number, path.c_str());
+    return 1;
+  }
+  const int max_items = set.user ? kUserMaxItems : kGameMaxItems;
+  Stage orig = set.stages[number - 1];
+  // Cells that may change: the bounding box of the open cells, so the outer walls
+  // stay and the area remains closed; the start and its floor stay too.
+  int x0 = kSide, y0 = kSide, x1 = -1, y1 = -1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if (orig.cell[y][x] != kWall) {
+        x0 = std::min(x0, x); y0 = std::min(y0, y);
+        x1 = std::max(x1, x); y1 = std::max(y1, y);
+      }
+  std::vector<std::pair<int, int>> region;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (!(x == orig.start_x && (y == orig.start_y || y == orig.start_y + 1))) region.push_back({x, y});
+  if (region.empty()) return 1;
+  std::mt19937 rng(seed);
+  auto code_of = [](char c) {
+    const char* k = ".#*+x5678s";
+    for (int i = 0; i < 10; ++i)
+      if (k[i] == c) return i;
+    return 0;
+  };
+  auto changes = [&](const Stage& s) {
+    int n = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) n += s.cell[y][x] != orig.cell[y][x];
+    return n;
+  };
+  Stage best = orig, cur = orig;
+  Score bs = score(orig, max_items, dead_weight, need), cs = bs;
+  for (int it = 0; it < iterations; ++it) {
+    Stage cand = cur;
+    int kinds = move_items ? 2 : 1;
+    int k = int(rng() % unsigned(kinds + 1));
+    auto [x, y] = region[rng() % region.size()];
+    if (k == 2) {
+      // move an item to another free cell
+      std::vector<std::pair<int, int>> items;
+      for (auto [ix, iy] : region)
+        if (cand.cell[iy][ix] == kItem || cand.cell[iy][ix] == kTurnItem) items.push_back({ix, iy});
+      if (items.empty() || cand.cell[y][x] != kEmpty) continue;
+      auto [ix, iy] = items[rng() % items.size()];
+      std::swap(cand.cell[y][x], cand.cell[iy][ix]);
+    } else {
+      int c = cand.cell[y][x];
+      if (c == kItem || c == kTurnItem) continue;
+      cand.cell[y][x] = code_of(palette[rng() % palette.size()]);
+    }
+    if (changes(cand) > max_changes) continue;
+    Score sc = score(cand, max_items, dead_weight, need);
+    if (!sc.ok) continue;
+    if (!cs.ok || sc.value >= cs.value || (rng() % 50) == 0) {
+      cur = cand;
+      cs = sc;
+      if (!bs.ok || sc.value > bs.value) {
+        best = cand;
+        bs = sc;
+      }
+    }
+  }
+  std::fprintf(stderr, "best: least %d, dead %ld of %ld, score %.2f, %d changes\n", bs.least, bs.dead,
+               bs.reachable, bs.value, changes(best));
+  StageSet out;
+  out.user = set.user;
+  out.stages.push_back(best);
+  std::fputs(write_source(out).c_str(), stdout);
+  return bs.ok ? 0 : 1;
+}
