@@ -174,6 +174,7 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
       if (e == text.size()) break;
       p = e + 1;
     }
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();  // the final line end
   }
   bool ok = true;
   size_t i = 0;

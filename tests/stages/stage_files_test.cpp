@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "stage_test_util.h"
+
+using namespace stages;
+
+namespace {
+
+// A closed, solvable stage: a walled room with one item.
+Stage room() {
+  return make_stage({"@....", "#...*"});
+}
+
+std::string first_error(std::string_view text, Format f, const char* name = "") {
+  StageSet set;
+  std::vector<Diagnostic> errors;
+  bool ok = read_stage_text(text, f, name, set, errors);
+  if (ok) return "";
+  return errors.empty() ? "?" : format_diagnostic(errors[0]);
+}
+
+// Replaces the n-th whitespace-separated number of a stage file.
+std::string with_number(std::string text, int n, const std::string& value) {
+  size_t p = 0;
+  for (int i = 0;; ++i) {
+    while (std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+    size_t e = p;
+    while (e < text.size() && !std::isspace(static_cast<unsigned char>(text[e]))) ++e;
+    if (i == n) return text.replace(p, e - p, value);
+    p = e;
+  }
+}
+
+TEST(StageFiles, ErrorsNameStageRowAndColumn) {
+  const std::string game = write_game_dat(std::vector<Stage>(kGameStages, room()));
+  ASSERT_EQ(first_error(game, Format::game), "");
+  const int rec = 405;  // numbers per record
+  struct Case { std::string text; const char* want; };
+  const Case cases[] = {
+      {game.substr(0, game.size() - 3), "stage 50, row 19, column 19 (line 1050): file ends early: cell code missing"},
+      {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "12"), "stage 3, row 4, column 7: code 12 outside 0..9"},
+      {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "1x"), "stage 3, row 4, column 7 (line 48): '1x' is not a number (cell code)"},
+      {with_number(game, 0, "20"), "stage 1, row 1, column 20 (line 1): start cell outside the 20 x 20 area"},
+      {with_number(game, rec + 1, "0"), "stage 2, row 0, column 1 (line 22): start cell is a wall"},
+      {with_number(game, 4 * rec + 3, "11"), "stage 5 (line 85): turn count X is 11, outside 0..10"},
+      {with_number(game, 4 * rec + 4, "-1"), "stage 5 (line 85): turn count Z is -1, outside 0..10"},
+      // An opening in the edge above the room.
+      {with_number(game, 6 * rec + 5 + 2, "0"), "stage 7, row 0, column 2 (line 127): the piece can leave the stage here: the area is not closed by walls"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(first_error(c.text, Format::game), c.want);
+  // Leaving the room through a hazard is no way out.
+  std::string hazard = with_number(game, 5 + 2, "4");
+  EXPECT_EQ(first_error(hazard, Format::game), "");
+}
+
+TEST(StageFiles, ItemLimitsOfTheTwoSets) {
+  Stage s = room();
+  for (int x = 1; x <= 10; ++x) s.cell[4][x] = kItem;  // walled in, 11 items with the room's
+  std::vector<Stage> game(kGameStages, room());
+  game[1] = s;
+  EXPECT_EQ(first_error(write_game_dat(game), Format::game), "stage 2 (line 22): 11 items, at most 10 allowed");
+  for (int x = 1; x <= 10; ++x) s.cell[4][x] = x <= 8 ? kItem : kWall;  // 9 items
+  std::vector<Stage> user(kUserStages, room());
+  user[9] = s;
+  EXPECT_EQ(first_error(write_user_dat(user, 0), Format::user), "");
+  s.cell[4][9] = kTurnItem;
+  user[9] = s;
+  EXPECT_EQ(first_error(write_user_dat(user, 0), Format::user), "stage 10 (line 190): 10 items, at most 9 allowed");
+  // The trailer number is required.
+  std::string no_trailer = write_game_dat(std::vector<Stage>(kUserStages, room()));
+  EXPECT_EQ(first_error(no_trailer, Format::user), "(line 211): file ends early: edit-lock number missing after stage 10");
+}
+
+TEST(StageFiles, SourceErrors) {
+  std::string ok = write_source(StageSet{Format::source, false, 0, {room(), room()}});
+  ASSERT_EQ(first_error(ok, Format::source), "");
+  std::string bad_char = ok;
+  bad_char[bad_char.rfind("#@....") + 3] = 'q';
+  EXPECT_EQ(first_error(bad_char, Format::source), "stage 2, row 1, column 3 (line 29): unknown cell character 'q'");
+  std::string short_row = ok;
+  short_row.erase(short_row.rfind("#@....") + 5, 1);
+  EXPECT_EQ(first_error(short_row, Format::source), "stage 2, row 1 (line 29): row has 19 cells, expected 20");
+  std::string cut = ok.substr(0, ok.rfind("####################\n####################\n"));
+  EXPECT_EQ(first_error(cut, Format::source), "stage 2, row 18 (line 45): file ends early: picture has 18 of 20 rows");
+}
+
+TEST(StageFiles, RoundTripSourceToFilesAndBack) {
+  StageSet set;
+  set.user = true;
+  for (int i = 0; i < kUserStages; ++i) {
+    Stage s = make_stage({"@...+.s", "#..5678", "*......"}, i % 11, 10 - i, 3);
+    s.title = "Room " + std::to_string(i + 1);
+    s.idea = "idea " + std::to_string(i + 1);
+    set.stages.push_back(s);
+  }
+  StageSet from_source;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(read_stage_text(write_source(set), Format::automatic, "", from_source, errors));
+  EXPECT_TRUE(from_source.user);
+
+  std::string user = write_user_dat(from_source.stages, 0);
+  EXPECT_EQ(std::count(user.begin(), user.end(), '\n'), 211);
+  EXPECT_NE(user.find("0 \x82\xB1\x82\xCC"), std::string::npos);  // trailer in code page 932
+  StageSet back;
+  ASSERT_TRUE(read_stage_text(user, Format::automatic, "somewhere/USERMAP.DAT", back, errors));
+  EXPECT_EQ(back.format, Format::user);
+  ASSERT_EQ(back.stages.size(), set.stages.size());
+  for (size_t i = 0; i < set.stages.size(); ++i) {
+    const Stage &a = set.stages[i], &b = back.stages[i];
+    EXPECT_EQ(a.start_x, b.start_x);
+    EXPECT_EQ(a.start_y, b.start_y);
+    EXPECT_EQ(std::vector<int>(a.turns, a.turns + 3), std::vector<int>(b.turns, b.turns + 3));
+    EXPECT_EQ(0, std::memcmp(a.cell, b.cell, sizeof a.cell)) << "stage " << i + 1;
+    EXPECT_EQ(solve_stage(a).moves, solve_stage(b).moves);
+  }
+  // Game file, and back to a source picture that reads the same again.
+  std::string game = write_game_dat(std::vector<Stage>(kGameStages, set.stages[3]));
+  StageSet g;
+  ASSERT_TRUE(read_stage_text(game, Format::automatic, "stage.dat", g, errors));
+  EXPECT_EQ(g.format, Format::game);
+  EXPECT_EQ(write_game_dat(g.stages), game);
+  StageSet again;
+  ASSERT_TRUE(read_stage_text(write_source(g), Format::source, "", again, errors));
+  EXPECT_EQ(write_game_dat(again.stages), game);
+}
+
+}  // namespace
