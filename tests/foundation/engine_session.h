@@ -53,7 +53,7 @@ class EngineSession {
   void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
     FILE* f = std::fopen(path(name).c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   std::vector<uint8_t> read(const std::string& name) const {
