@@ -1,0 +1,566 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/keys.h"
+#include "platform/messages.h"
+
+namespace {
+
+using platform::JoystickReading;
+using platform::PaletteEntry;
+
+constexpr int FRAME_WIDTH = 320;
+constexpr int FRAME_HEIGHT = 240;
+constexpr int WINDOW_SCALE = 3;
+constexpr int MAX_FRAME_SIDE = 4096;
+constexpr platform::WindowHandle THE_WINDOW = 1;
+
+// Sleeping this close to the target would risk waking late; the rest is spun.
+constexpr int64_t SPIN_NS = 250'000;
+
+// Virtual keys beyond the ones the engine names.
+constexpr int VK_PAUSE = 19;
+constexpr int VK_CAPITAL = 20;
+constexpr int VK_NUMPAD0 = 96;
+constexpr int VK_MULTIPLY = 106;
+constexpr int VK_ADD = 107;
+constexpr int VK_SUBTRACT = 109;
+constexpr int VK_DECIMAL = 110;
+constexpr int VK_DIVIDE = 111;
+constexpr int VK_F13 = 124;
+constexpr int VK_LSHIFT = 160;
+constexpr int VK_RSHIFT = 161;
+constexpr int VK_LCONTROL = 162;
+constexpr int VK_RCONTROL = 163;
+constexpr int VK_LMENU = 164;
+constexpr int VK_RMENU = 165;
+
+struct FixedKey {
+  int vk;
+  SDL_Scancode first, second;
+};
+
+// Keys whose place does not depend on the keyboard layout. The two-sided modifiers come
+// before their one-sided codes so that an event names the generic code, as Windows does.
+const FixedKey FIXED_KEYS[] = {
+    {platform::VK_BACK, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_TAB, SDL_SCANCODE_TAB, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
+    {platform::VK_SHIFT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT},
+    {platform::VK_CONTROL, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL},
+    {platform::VK_MENU, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT},
+    {VK_PAUSE, SDL_SCANCODE_PAUSE, SDL_SCANCODE_UNKNOWN},
+    {VK_CAPITAL, SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_ESCAPE, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_SPACE, SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_PRIOR, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_NEXT, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_END, SDL_SCANCODE_END, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_HOME, SDL_SCANCODE_HOME, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_LEFT, SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_UP, SDL_SCANCODE_UP, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_INSERT, SDL_SCANCODE_INSERT, SDL_SCANCODE_UNKNOWN},
+    {platform::VK_DELETE, SDL_SCANCODE_DELETE, SDL_SCANCODE_UNKNOWN},
+    {VK_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_UNKNOWN},
+    {VK_ADD, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_UNKNOWN},
+    {VK_SUBTRACT, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_UNKNOWN},
+    {VK_DECIMAL, SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_UNKNOWN},
+    {VK_DIVIDE, SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_UNKNOWN},
+    {VK_LSHIFT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_UNKNOWN},
+    {VK_RSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_UNKNOWN},
+    {VK_LCONTROL, SDL_SCANCODE_LCTRL, SDL_SCANCODE_UNKNOWN},
+    {VK_RCONTROL, SDL_SCANCODE_RCTRL, SDL_SCANCODE_UNKNOWN},
+    {VK_LMENU, SDL_SCANCODE_LALT, SDL_SCANCODE_UNKNOWN},
+    {VK_RMENU, SDL_SCANCODE_RALT, SDL_SCANCODE_UNKNOWN},
+    {186, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_UNKNOWN},
+    {187, SDL_SCANCODE_EQUALS, SDL_SCANCODE_UNKNOWN},
+    {188, SDL_SCANCODE_COMMA, SDL_SCANCODE_UNKNOWN},
+    {189, SDL_SCANCODE_MINUS, SDL_SCANCODE_UNKNOWN},
+    {190, SDL_SCANCODE_PERIOD, SDL_SCANCODE_UNKNOWN},
+    {191, SDL_SCANCODE_SLASH, SDL_SCANCODE_UNKNOWN},
+    {192, SDL_SCANCODE_GRAVE, SDL_SCANCODE_UNKNOWN},
+    {219, SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_UNKNOWN},
+    {220, SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_UNKNOWN},
+    {221, SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_UNKNOWN},
+    {222, SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_UNKNOWN},
+};
+
+struct Pad {
+  SDL_GameController* controller = nullptr;  // null for a joystick without a mapping
+  SDL_Joystick* joystick = nullptr;
+  SDL_JoystickID instance = -1;
+};
+
+uint32_t bit(int button) { return 1u << (button - 1); }
+
+class SdlHost : public platform::Host {
+ public:
+  SdlHost() : start_(std::chrono::steady_clock::now()) {}
+  ~SdlHost() override {
+    audio_close();
+    close_window();
+    for (Pad& pad : pads_) close_pad_slot(pad);
+    if (joystick_ready_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
+  }
+
+  int open_window(const char* caption) override {
+    if (window_) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+      return 0;
+    }
+    video_ready_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const char* windowed = std::getenv("VX_WINDOWED");
+    const bool start_windowed = windowed && windowed[0] && std::strcmp(windowed, "0") != 0;
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!start_windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE, flags);
+    if (window_) {
+      // No vertical sync: the frame loop keeps its own time.
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+      std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+      close_window();
+      return 0;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    build_key_map();
+    if (!joystick_ready_ && SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {
+      joystick_ready_ = true;
+      open_attached_pads();
+    }
+    active_ = true;  // the window starts in front; only a later change is reported
+    redraw();
+    return 1;
+  }
+
+  int has_display() override { return window_ ? 1 : 0; }
+
+  void close_window() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    have_frame_ = false;
+    if (video_ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_ready_ = false;
+  }
+
+  void present(const uint8_t* pixels, int pitch, int width, int height, const PaletteEntry* palette) override {
+    if (!renderer_ || !pixels || !palette) return;
+    if (width <= 0 || height <= 0 || width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE || pitch < width) return;
+    if (!texture_ || texture_width_ != width || texture_height_ != height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      have_frame_ = false;
+      if (!texture_) return;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      texture_width_ = width;
+      texture_height_ = height;
+    }
+    if (!colours_valid_ || std::memcmp(palette, palette_, sizeof palette_) != 0) {
+      std::memcpy(palette_, palette, sizeof palette_);
+      for (int i = 0; i < 256; ++i)
+        colours_[i] = 0xFF000000u | uint32_t(palette[i].red) << 16 | uint32_t(palette[i].green) << 8 | palette[i].blue;
+      colours_valid_ = true;
+    }
+    void* target = nullptr;
+    int target_pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &target_pitch) != 0) return;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
+      uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<ptrdiff_t>(y) * target_pitch);
+      for (int x = 0; x < width; ++x) to[x] = colours_[from[x]];
+    }
+    SDL_UnlockTexture(texture_);
+    have_frame_ = true;
+    redraw();
+  }
+
+  void pump_events() override {
+    if (!video_ready_ && !joystick_ready_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+  }
+
+  int16_t key_state(int vk) override {
+    if (!video_ready_ || vk < 0 || vk > 255) return 0;
+    pump_now_and_then();
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    // Scancode 0 (unknown) is never down, so an unmapped entry reads as up.
+    const bool down = state[key_scan_[vk][0]] || state[key_scan_[vk][1]];
+    return down ? static_cast<int16_t>(0x8000) : 0;
+  }
+
+  void cursor_position(int* x, int* y) override {
+    int cx = 0, cy = 0;
+    if (video_ready_) SDL_GetGlobalMouseState(&cx, &cy);
+    if (x) *x = cx;
+    if (y) *y = cy;
+  }
+
+  int joystick_read(int id, JoystickReading* reading) override {
+    if (id < 0 || id > 1 || !pads_[id].joystick) return 0;
+    pump_now_and_then();
+    const Pad& pad = pads_[id];
+    if (!SDL_JoystickGetAttached(pad.joystick)) return 0;
+    JoystickReading r{32768, 32768, 0};
+    if (pad.controller) read_controller(pad.controller, r);
+    else read_joystick(pad.joystick, r);
+    if (reading) *reading = r;
+    return 1;
+  }
+
+  uint32_t now_ms() override { return static_cast<uint32_t>(elapsed_ns() / 1'000'000); }
+
+  void wait_until_ms(uint32_t target_ms) override {
+    for (;;) {
+      const int64_t now = elapsed_ns();
+      const int64_t now_ms64 = now / 1'000'000;
+      const int32_t remaining = static_cast<int32_t>(target_ms - static_cast<uint32_t>(now_ms64));
+      if (remaining <= 0) return;
+      const int64_t left = (now_ms64 + remaining) * 1'000'000 - now;
+      if (left > SPIN_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(left - SPIN_NS));
+    }
+  }
+
+  void message_box(const char* text, const char* caption) override {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    if (!window_) return;
+    // A box behind a full-screen window could never be answered.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", window_);
+  }
+
+  int audio_open(platform::AudioPull pull, void* user) override {
+    audio_close();
+    if (!pull || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    pull_ = pull;
+    pull_user_ = user;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlHost::audio_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audio_device_ && have.freq != 44100 && have.freq != 48000) {
+      // Some other native rate: let SDL convert from 44100 rather than mix at an odd rate.
+      SDL_CloseAudioDevice(audio_device_);
+      audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (!audio_device_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      pull_ = nullptr;
+      return 0;
+    }
+    SDL_PauseAudioDevice(audio_device_, 0);
+    return have.freq;
+  }
+
+  void audio_close() override {
+    if (!audio_device_) return;
+    SDL_PauseAudioDevice(audio_device_, 1);
+    SDL_CloseAudioDevice(audio_device_);  // waits for a running callback to return
+    audio_device_ = 0;
+    pull_ = nullptr;
+    pull_user_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  uint32_t window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+ private:
+  static void audio_callback(void* user, Uint8* stream, int bytes) {
+    auto* self = static_cast<SdlHost*>(user);
+    self->pull_(reinterpret_cast<int16_t*>(stream), bytes / 4, self->pull_user_);
+  }
+
+  int64_t elapsed_ns() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  // Handlers poll keys inside loops that never pump messages; the key state must still move.
+  void pump_now_and_then() {
+    const uint32_t now = now_ms();
+    if (now == last_state_pump_ms_) return;
+    last_state_pump_ms_ = now;
+    SDL_PumpEvents();
+  }
+
+  void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:  // the window's close button, or SIGINT / SIGTERM
+        platform::post_message(THE_WINDOW, platform::WM_CLOSE, 0, 0);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        handle_key(event.key);
+        break;
+      case SDL_WINDOWEVENT:
+        handle_window_event(event.window.event);
+        break;
+      case SDL_KEYMAPCHANGED:
+        build_key_map();
+        break;
+      case SDL_JOYDEVICEADDED:
+        open_pad(event.jdevice.which);
+        break;
+      case SDL_JOYDEVICEREMOVED:
+        close_pad(event.jdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        close_pad(event.cdevice.which);
+        break;
+      case SDL_RENDER_DEVICE_RESET:  // textures are gone; the next present makes a new one
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        have_frame_ = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void handle_key(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode scan = key.keysym.scancode;
+    const bool is_return = scan == SDL_SCANCODE_RETURN || scan == SDL_SCANCODE_KP_ENTER;
+    if (key.type == SDL_KEYDOWN && is_return && (key.keysym.mod & KMOD_ALT)) {
+      if (!key.repeat) toggle_full_screen();
+      return;
+    }
+    if (scan < 0 || scan >= SDL_NUM_SCANCODES) return;
+    const int vk = scan_key_[scan];
+    if (vk == 0) return;
+    if (key.type == SDL_KEYDOWN) {
+      if (!key.repeat) platform::post_message(THE_WINDOW, platform::WM_KEYDOWN, vk, 0);
+    } else {
+      platform::post_message(THE_WINDOW, platform::WM_KEYUP, vk, 0);
+    }
+  }
+
+  void handle_window_event(uint8_t what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (active_) break;
+        active_ = true;
+        platform::post_message(THE_WINDOW, platform::WM_ACTIVATEAPP, 1, 0);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!active_) break;
+        active_ = false;
+        platform::post_message(THE_WINDOW, platform::WM_ACTIVATEAPP, 0, 0);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redraw();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void toggle_full_screen() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    redraw();
+  }
+
+  // Shows the last frame again (or black) in the largest whole-factor rectangle that fits.
+  void redraw() {
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int out_w = 0, out_h = 0;
+    if (have_frame_ && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0 && out_w > 0 && out_h > 0) {
+      const int w = texture_width_, h = texture_height_;
+      int scale = out_w / w < out_h / h ? out_w / w : out_h / h;
+      SDL_Rect rect;
+      if (scale >= 1) {
+        rect.w = w * scale;
+        rect.h = h * scale;
+      } else if (int64_t(out_w) * h < int64_t(out_h) * w) {  // smaller than the frame: fit
+        rect.w = out_w;
+        rect.h = static_cast<int>(int64_t(h) * out_w / w);
+      } else {
+        rect.h = out_h;
+        rect.w = static_cast<int>(int64_t(w) * out_h / h);
+      }
+      rect.x = (out_w - rect.w) / 2;
+      rect.y = (out_h - rect.h) / 2;
+      SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
+    }
+    SDL_RenderPresent(renderer_);
+  }
+
+  void add_key(int vk, SDL_Scancode first, SDL_Scancode second) {
+    key_scan_[vk][0] = first;
+    key_scan_[vk][1] = second;
+    for (SDL_Scancode scan : {first, second})
+      if (scan != SDL_SCANCODE_UNKNOWN && scan_key_[scan] == 0) scan_key_[scan] = static_cast<uint8_t>(vk);
+  }
+
+  // Letters and digits follow the layout (the key that types Q is VK 'Q'); a layout without
+  // Latin letters falls back to the key's place on a US keyboard.
+  SDL_Scancode layout_key(SDL_Keycode code, SDL_Scancode place) {
+    const SDL_Scancode scan = SDL_GetScancodeFromKey(code);
+    return scan == SDL_SCANCODE_UNKNOWN ? place : scan;
+  }
+
+  void build_key_map() {
+    std::memset(key_scan_, 0, sizeof key_scan_);
+    std::memset(scan_key_, 0, sizeof scan_key_);
+    for (const FixedKey& key : FIXED_KEYS) add_key(key.vk, key.first, key.second);
+    for (int i = 0; i < 12; ++i) {
+      add_key(platform::VK_F1 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i), SDL_SCANCODE_UNKNOWN);
+      add_key(VK_F13 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_F13 + i), SDL_SCANCODE_UNKNOWN);
+    }
+    add_key(VK_NUMPAD0, SDL_SCANCODE_KP_0, SDL_SCANCODE_UNKNOWN);
+    for (int i = 1; i <= 9; ++i) add_key(VK_NUMPAD0 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1), SDL_SCANCODE_UNKNOWN);
+    for (int i = 0; i < 26; ++i)
+      add_key('A' + i, layout_key(SDLK_a + i, static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)), SDL_SCANCODE_UNKNOWN);
+    add_key('0', layout_key(SDLK_0, SDL_SCANCODE_0), SDL_SCANCODE_UNKNOWN);
+    for (int i = 1; i <= 9; ++i)
+      add_key('0' + i, layout_key(SDLK_0 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1)), SDL_SCANCODE_UNKNOWN);
+  }
+
+  static void read_controller(SDL_GameController* c, JoystickReading& r) {
+    r.x = static_cast<uint32_t>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) + 32768);
+    r.y = static_cast<uint32_t>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) + 32768);
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) r.x = 0;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) r.x = 65535;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) r.y = 0;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) r.y = 65535;
+    static const struct {
+      SDL_GameControllerButton button;
+      int engine_button;
+    } BUTTONS[] = {
+        {SDL_CONTROLLER_BUTTON_A, 2},           {SDL_CONTROLLER_BUTTON_X, 3},
+        {SDL_CONTROLLER_BUTTON_Y, 4},           {SDL_CONTROLLER_BUTTON_B, 5},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 2}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 3},
+        {SDL_CONTROLLER_BUTTON_BACK, 1},        {SDL_CONTROLLER_BUTTON_START, 1},
+    };
+    for (const auto& b : BUTTONS)
+      if (SDL_GameControllerGetButton(c, b.button)) r.buttons |= bit(b.engine_button);
+  }
+
+  static void read_joystick(SDL_Joystick* j, JoystickReading& r) {
+    if (SDL_JoystickNumAxes(j) >= 2) {
+      r.x = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 0) + 32768);
+      r.y = static_cast<uint32_t>(SDL_JoystickGetAxis(j, 1) + 32768);
+    }
+    if (SDL_JoystickNumHats(j) >= 1) {
+      const Uint8 hat = SDL_JoystickGetHat(j, 0);
+      if (hat & SDL_HAT_LEFT) r.x = 0;
+      if (hat & SDL_HAT_RIGHT) r.x = 65535;
+      if (hat & SDL_HAT_UP) r.y = 0;
+      if (hat & SDL_HAT_DOWN) r.y = 65535;
+    }
+    const int count = SDL_JoystickNumButtons(j) < 32 ? SDL_JoystickNumButtons(j) : 32;
+    for (int b = 0; b < count; ++b)
+      if (SDL_JoystickGetButton(j, b)) r.buttons |= bit(b + 1);
+  }
+
+  void open_attached_pads() {
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) open_pad(index);
+  }
+
+  void open_pad(int index) {
+    if (!joystick_ready_ || index < 0 || index >= SDL_NumJoysticks()) return;
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+    if (instance < 0) return;
+    Pad* free_pad = nullptr;
+    for (Pad& pad : pads_) {
+      if (pad.joystick && pad.instance == instance) return;  // already open (seen at start)
+      if (!pad.joystick && !free_pad) free_pad = &pad;
+    }
+    if (!free_pad) return;
+    Pad pad;
+    if (SDL_IsGameController(index)) {
+      pad.controller = SDL_GameControllerOpen(index);
+      if (pad.controller) pad.joystick = SDL_GameControllerGetJoystick(pad.controller);
+    }
+    if (!pad.joystick) {
+      pad.controller = nullptr;
+      pad.joystick = SDL_JoystickOpen(index);
+    }
+    if (!pad.joystick) return;
+    pad.instance = instance;
+    *free_pad = pad;
+  }
+
+  static void close_pad_slot(Pad& pad) {
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
+    else if (pad.joystick) SDL_JoystickClose(pad.joystick);
+    pad = Pad{};
+  }
+
+  void close_pad(SDL_JoystickID instance) {
+    bool closed = false;
+    for (Pad& pad : pads_) {
+      if (!pad.joystick || pad.instance != instance) continue;
+      close_pad_slot(pad);
+      closed = true;
+    }
+    if (!closed) return;
+    // The engine plays with joystick 1: whatever is still plugged in moves up to it.
+    if (!pads_[0].joystick && pads_[1].joystick) {
+      pads_[0] = pads_[1];
+      pads_[1] = Pad{};
+    }
+    open_attached_pads();
+  }
+
+  std::chrono::steady_clock::time_point start_;
+  bool video_ready_ = false;
+  bool joystick_ready_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0, texture_height_ = 0;
+  bool have_frame_ = false;  // the texture holds a presented frame
+  bool active_ = false;
+  PaletteEntry palette_[256] = {};
+  uint32_t colours_[256] = {};
+  bool colours_valid_ = false;
+  SDL_Scancode key_scan_[256][2] = {};
+  uint8_t scan_key_[SDL_NUM_SCANCODES] = {};
+  uint32_t last_state_pump_ms_ = 0xFFFFFFFFu;
+  Pad pads_[2];
+  SDL_AudioDeviceID audio_device_ = 0;
+  platform::AudioPull pull_ = nullptr;
+  void* pull_user_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Host> make_sdl_host() { return std::make_unique<SdlHost>(); }
+
+uint32_t sdl_host_window_id(platform::Host& host) {
+  auto* sdl = dynamic_cast<SdlHost*>(&host);
+  return sdl ? sdl->window_id() : 0;
+}

@@ -1,0 +1,28 @@
+// The SDL2 host for play: one window (full screen on the desktop by default), the 320 x 240
+// frame scaled by the largest whole factor with black bars, keyboard, game controllers and
+// joysticks, a sleeping frame wait and stereo 16-bit sound output.
+//
+// Environment:
+//   VX_WINDOWED=1  start in a window at three times the frame size instead of full screen.
+// Alt+Enter switches between full screen and that window at any time.
+//
+// Controllers (SDL's game controller mapping; the left stick or the d-pad gives the direction):
+//   A            button 2  quarter turn clockwise; Space in the menus
+//   X            button 3  quarter turn counter-clockwise
+//   Y            button 4  half turn
+//   B            button 5  (no action)
+//   right / left shoulder  buttons 2 / 3 as well (turns by shoulder)
+//   Back, Start  button 1  give up the stage; continues from the closing picture
+// Other joysticks: axes 0 and 1 (or hat 0) give the direction, button n gives button n + 1.
+// Key repeats are not posted as WM_KEYDOWN: the engine polls key state, and a repeated Escape
+// would post a second WM_CLOSE.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/host.h"
+
+std::unique_ptr<platform::Host> make_sdl_host();
+
+// Tests: the SDL window id of the host's open window, 0 when none (or not an SDL host).
+uint32_t sdl_host_window_id(platform::Host& host);
