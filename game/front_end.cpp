@@ -1,0 +1,128 @@
+#include <cmath>
+#include <cstdio>
+
+#include "engine/display/display.h"
+#include "engine/display/pictures.h"
+#include "engine/draw/draw.h"
+#include "engine/play/play.h"
+#include "engine/play/title.h"
+#include "engine/shell/input.h"
+#include "engine/shell/shell.h"
+#include "engine/world/world.h"
+#include "game/game.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+
+GameFrontGlobals game_front;
+
+namespace {
+const char* const STAGE_FILE = "data\\stage.dat";
+const char* const SAVE_FILE = "data\\save.dat";
+
+void save_after_clear() { write_save(); }
+
+void start_stage(int32_t n) {
+  world.stage_number = n;
+  load_stage(n);
+  shell.game_state = STATE_PLAY;
+}
+}  // namespace
+
+void reset_game_front() { game_front = GameFrontGlobals{}; }
+
+void install_game() {
+  const StateHandler handlers[STATE_COUNT] = {game_setup, update_play, game_menu, update_turn, update_move, nullptr};
+  set_state_handlers(handlers);
+  PlayHooks hooks;
+  hooks.stage_cleared = save_after_clear;
+  hooks.draw_final_picture = draw_final_picture_full;
+  set_play_hooks(hooks);
+  world.stage_count = GAME_STAGES;
+}
+
+int read_stage_file(const char* name, int count) {
+  FILE* f = platform::open_file(name, "rt");
+  if (!f) return 0;
+  if (count > MAX_STAGES) count = MAX_STAGES;
+  int complete = 1;
+  for (int i = 1; i <= count && complete; ++i) {
+    complete = read_number(f, &world.stage_start_x[i]) && read_number(f, &world.stage_start_y[i]);
+    for (int k = 0; k < 3 && complete; ++k) complete = read_number(f, &world.stage_turns[i][k]);
+    if (!complete) break;
+    for (auto& column : world.stage_store[i])
+      for (int32_t& code : column) code = 0;
+    for (int y = INNER_FIRST; y <= INNER_LAST && complete; ++y)
+      for (int x = INNER_FIRST; x <= INNER_LAST && complete; ++x) complete = read_number(f, &world.stage_store[i][x][y]);
+  }
+  std::fclose(f);
+  return complete;
+}
+
+int32_t check_value(int32_t s) {
+  const double angle = static_cast<double>(int64_t{69} * s - 69);
+  return static_cast<int32_t>(std::sin(angle) * 20 + 20);
+}
+
+int write_save() {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%d %d", world.stage_number, check_value(world.stage_number));
+  return platform::replace_file(SAVE_FILE, text, static_cast<size_t>(length));
+}
+
+int32_t saved_stage() {
+  FILE* f = platform::open_file(SAVE_FILE, "rt");
+  if (!f) return 1;
+  int32_t s = 0, c = 0;
+  const int read = read_number(f, &s) && read_number(f, &c);
+  std::fclose(f);
+  if (!read || s < 1 || s > world.stage_count || s > MAX_STAGES || c != check_value(s)) return 1;
+  return s;
+}
+
+void game_setup() {
+  init_rule_tables();
+  shell.game_state = STATE_MENU;
+  title_transition();
+  read_stage_file(STAGE_FILE, GAME_STAGES);
+  game_front.menu_cursor = MENU_START;
+}
+
+void game_menu() {
+  const int32_t space = key_edge(platform::VK_SPACE, 2);
+  if (key_down(KEY_DOWN)) {
+    game_front.menu_cursor = game_front.menu_cursor >= MENU_LIGHT ? MENU_START : game_front.menu_cursor + 1;
+    draw_game_menu();
+    wait_seconds(0.2);
+  }
+  if (key_down(KEY_UP)) {
+    game_front.menu_cursor = game_front.menu_cursor <= MENU_START ? MENU_LIGHT : game_front.menu_cursor - 1;
+    draw_game_menu();
+    wait_seconds(0.2);
+  }
+  if (space / 10 == 1) {
+    switch (game_front.menu_cursor) {
+      case MENU_START: start_stage(1); break;
+      case MENU_CONTINUE: start_stage(saved_stage()); break;
+      case MENU_SOUND: world.sound_off = 1 - world.sound_off; break;
+      case MENU_LIGHT: world.light = 1 - world.light; break;
+      default: break;
+    }
+  }
+  if (shell.game_state == STATE_MENU) draw_game_menu();
+}
+
+void draw_game_menu() {
+  blit_keyed(0, 30, 6, 0, 0, 320, 80);
+  begin_text(12);
+  set_text_colors(0xFFFFFF, 0x000000, 0);
+  text_out(120, 130, "START");
+  text_out(120, 150, "CONTINUE");
+  text_out(120, 170, "SOUND");
+  text_out(120, 190, "LIGHT");
+  set_text_colors(0x00FFFF, 0x000000, 0);
+  text_out(170, 170, world.sound_off ? "OFF" : "ON");
+  text_out(170, 190, world.light ? "5" : "6");
+  end_text();
+  blit_keyed(105, 20 * game_front.menu_cursor + 131, 2, 190, 60, 200, 70);
+  present_frame(1, 0);
+}
