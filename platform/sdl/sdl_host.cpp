@@ -120,6 +120,11 @@ class SdlHost : public platform::Host {
       return 0;
     }
     video_ready_ = true;
+    if (!shows_on_a_screen()) {
+      std::fprintf(stderr, "no display: only the %s video driver is available\n", SDL_GetCurrentVideoDriver());
+      close_window();
+      return 0;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const char* windowed = std::getenv("VX_WINDOWED");
     const bool start_windowed = windowed && windowed[0] && std::strcmp(windowed, "0") != 0;
@@ -292,6 +297,16 @@ class SdlHost : public platform::Host {
   static void audio_callback(void* user, Uint8* stream, int bytes) {
     auto* self = static_cast<SdlHost*>(user);
     self->pull_(reinterpret_cast<int16_t*>(stream), bytes / 4, self->pull_user_);
+  }
+
+  // SDL falls back to drivers that draw into memory when no display answers; such a window
+  // counts only when the user asked for that driver by name.
+  static bool shows_on_a_screen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && SDL_strcasecmp(asked, driver) == 0;
   }
 
   int64_t elapsed_ns() const {

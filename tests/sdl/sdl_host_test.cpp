@@ -1,0 +1,244 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/messages.h"
+
+namespace {
+
+using platform::PaletteEntry;
+
+constexpr int W = 320, H = 240, PITCH = 336;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+uint32_t rgb(const PaletteEntry& e) { return uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue; }
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY (run under xvfb-run -a)";
+    host_ = make_sdl_host();
+    platform::set_host(host_.get());
+    platform::reset_messages();
+    ASSERT_EQ(host_->open_window("sdl host test"), 1);
+    ASSERT_EQ(host_->has_display(), 1);
+    window_ = SDL_GetWindowFromID(sdl_host_window_id(*host_));
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    host_.reset();
+    platform::reset_messages();
+  }
+
+  uint32_t pixel_at(int x, int y) {
+    SDL_Rect r{x, y, 1, 1};
+    uint32_t p = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window_), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0);
+    return p & 0xFFFFFF;
+  }
+
+  // Posted messages so far, as (message, wparam) pairs.
+  std::vector<std::pair<uint32_t, intptr_t>> drain() {
+    std::vector<std::pair<uint32_t, intptr_t>> out;
+    platform::Message m;
+    host_->pump_events();
+    while (platform::peek_message(&m)) {
+      platform::get_message(&m);
+      out.emplace_back(m.message, m.wparam);
+    }
+    return out;
+  }
+
+  void push_key(uint32_t type, SDL_Scancode scan, int repeat = 0, uint16_t mod = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = static_cast<Uint8>(repeat);
+    e.key.keysym.scancode = scan;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scan);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  ScopedEnv windowed_{"VX_WINDOWED", "1"};
+  ScopedEnv renderer_{"SDL_RENDER_DRIVER", "software"};  // keeps the frame readable after present
+  std::unique_ptr<platform::Host> host_;
+  SDL_Window* window_ = nullptr;
+};
+
+// Quadrants 1..4, with single marker pixels 6 at the top left and 7 at the bottom right.
+TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
+  std::vector<uint8_t> frame(PITCH * H, 0xEE);  // bytes past the row end must never show
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) frame[y * PITCH + x] = static_cast<uint8_t>(1 + x / 160 + 2 * (y / 120));
+  frame[0] = 6;
+  frame[(H - 1) * PITCH + W - 1] = 7;
+  PaletteEntry palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5 + 3), 0};
+
+  host_->present(frame.data(), PITCH, W, H, palette);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &w, &h);
+  ASSERT_EQ(w, 960);
+  ASSERT_EQ(h, 720);
+  struct Point { int x, y, index; };
+  const Point at_three[] = {{1, 1, 6}, {3, 0, 1}, {479, 10, 1}, {480, 10, 2}, {10, 359, 1},
+                            {10, 360, 3}, {956, 716, 4}, {959, 719, 7}, {957, 717, 7}};
+  for (const Point& p : at_three) EXPECT_EQ(pixel_at(p.x, p.y), rgb(palette[p.index])) << p.x << "," << p.y;
+
+  // A changed palette must reach the screen even though the pixels did not change.
+  palette[1] = {10, 20, 30, 0};
+  host_->present(frame.data(), PITCH, W, H, palette);
+  EXPECT_EQ(pixel_at(3, 0), 0x0A141Eu);
+
+  // A window a little larger than three times the frame keeps the factor and centres it.
+  SDL_SetWindowSize(window_, 1000, 760);
+  for (int i = 0; i < 50 && (w != 1000 || h != 760); ++i) {
+    host_->pump_events();
+    SDL_Delay(10);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &w, &h);
+  }
+  ASSERT_EQ(w, 1000);
+  ASSERT_EQ(h, 760);
+  host_->present(frame.data(), PITCH, W, H, palette);
+  EXPECT_EQ(pixel_at(5, 5), 0u);
+  EXPECT_EQ(pixel_at(19, 400), 0u);
+  EXPECT_EQ(pixel_at(20, 20), rgb(palette[6]));
+  EXPECT_EQ(pixel_at(979, 739), rgb(palette[7]));
+  EXPECT_EQ(pixel_at(980, 739), 0u);
+
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  const auto posted = drain();
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.back(), std::make_pair(platform::WM_KEYDOWN, intptr_t{platform::VK_ESCAPE}));
+}
+
+TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
+  drain();  // whatever the window system said on opening
+  struct Case {
+    uint32_t type;
+    SDL_Scancode scan;
+    int repeat;
+    uint32_t message;  // 0: nothing is posted
+    intptr_t vk;
+  };
+  const Case cases[] = {
+      {SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, platform::WM_KEYDOWN, platform::VK_LEFT},
+      {SDL_KEYDOWN, SDL_SCANCODE_Q, 0, platform::WM_KEYDOWN, 'Q'},
+      {SDL_KEYUP, SDL_SCANCODE_0, 0, platform::WM_KEYUP, '0'},
+      {SDL_KEYDOWN, SDL_SCANCODE_9, 0, platform::WM_KEYDOWN, '9'},
+      {SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, 0, platform::WM_KEYDOWN, platform::VK_SHIFT},
+      {SDL_KEYDOWN, SDL_SCANCODE_LALT, 0, platform::WM_KEYDOWN, platform::VK_MENU},
+      {SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, 0, platform::WM_KEYDOWN, platform::VK_RETURN},
+      {SDL_KEYDOWN, SDL_SCANCODE_F9, 0, platform::WM_KEYDOWN, platform::VK_F9},
+      {SDL_KEYDOWN, SDL_SCANCODE_F12, 0, platform::WM_KEYDOWN, platform::VK_F12},
+      {SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1, 0, 0},  // repeats are dropped
+  };
+  for (const Case& c : cases) {
+    push_key(c.type, c.scan, c.repeat);
+    const auto posted = drain();
+    if (c.message == 0) {
+      EXPECT_TRUE(posted.empty()) << SDL_GetScancodeName(c.scan);
+    } else {
+      ASSERT_EQ(posted.size(), 1u) << SDL_GetScancodeName(c.scan);
+      EXPECT_EQ(posted[0], std::make_pair(c.message, c.vk)) << SDL_GetScancodeName(c.scan);
+    }
+  }
+
+  // Alt+Enter switches to full screen and back to the window; it posts no key.
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, 0, KMOD_LALT);
+  EXPECT_TRUE(drain().empty());
+  EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, 0, KMOD_LALT);
+  drain();
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  const auto posted = drain();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0], std::make_pair(platform::WM_KEYDOWN, intptr_t{platform::VK_ESCAPE}));
+}
+
+TEST(SdlHost, WithoutADisplayTheWindowDoesNotOpen) {
+  ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+  auto host = make_sdl_host();
+  EXPECT_EQ(host->open_window("no display"), 0);
+  EXPECT_EQ(host->has_display(), 0);
+  const uint8_t pixel = 0;
+  PaletteEntry palette[256] = {};
+  host->present(&pixel, 1, 1, 1, palette);
+  host->pump_events();
+  EXPECT_EQ(host->key_state(platform::VK_ESCAPE), 0);
+  platform::JoystickReading reading;
+  EXPECT_EQ(host->joystick_read(0, &reading), 0);
+  host->message_box("Can't create the display", "error");
+  host->close_window();
+}
+
+std::atomic<int> pulls{0};
+std::atomic<int> last_frames{0};
+void counting_pull(int16_t* out, int frames, void*) {
+  for (int i = 0; i < frames * 2; ++i) out[i] = 0;  // the whole buffer is ours to fill
+  last_frames = frames;
+  ++pulls;
+}
+
+TEST(SdlHost, AudioPullsUntilClosed) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto host = make_sdl_host();
+  const int rate = host->audio_open(counting_pull, nullptr);
+  ASSERT_TRUE(rate == 44100 || rate == 48000) << rate;
+  for (int i = 0; i < 200 && pulls == 0; ++i) SDL_Delay(10);
+  EXPECT_GT(pulls.load(), 0);
+  EXPECT_GT(last_frames.load(), 0);
+  host->audio_close();
+  const int after_close = pulls;
+  SDL_Delay(100);
+  EXPECT_EQ(pulls.load(), after_close);
+}
+
+TEST(SdlHost, WaitReturnsAtTheTargetNotBefore) {
+  auto host = make_sdl_host();
+  const uint32_t start = host->now_ms();
+  host->wait_until_ms(start - 5);  // already past: at once
+  EXPECT_LT(host->now_ms() - start, 3u);
+  for (uint32_t ms : {1u, 7u, 25u}) {
+    const uint32_t target = host->now_ms() + ms;
+    host->wait_until_ms(target);
+    const uint32_t now = host->now_ms();
+    EXPECT_GE(static_cast<int32_t>(now - target), 0);
+    EXPECT_LT(now - target, 5u) << ms;
+  }
+}
+
+}  // namespace
