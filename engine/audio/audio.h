@@ -1,20 +1,58 @@
 // Sound effects in numbered slots with round-robin voices, and one MIDI piece at a time.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "platform/sound/mixer.h"
 
 constexpr int SOUND_SLOTS = 70;
 constexpr int SOUND_VOICES = 10;
 constexpr int NO_SOUND = -1;  // what load_sound returns on failure; every operation ignores it
 
+struct SoundVoice {
+  int32_t buffer = -1;  // the mixer's buffer, -1 = none
+  int32_t frequency = 0;
+  int32_t volume = 0;  // hundredths of a decibel, 0 = full
+  int32_t pan = 0;
+};
+
+struct SoundSlot {
+  int32_t in_use = 0;
+  int32_t voice_count = 1;
+  int32_t next_voice = 0;
+  int32_t base_frequency = 0;
+  SoundVoice voices[SOUND_VOICES];
+};
+
+struct SoundGlobals {
+  int32_t sound_ready = 0;  // 1 while the sound output is open
+  SoundSlot slots[SOUND_SLOTS];
+};
+extern SoundGlobals sound;
+
+// Tests: releases everything and clears the table.
+void reset_sound();
+// Opens the sound output. 1, or 0 when there is none (every other call then does nothing).
 int init_sound();
+// Loads a WAVE file beside the program into the first free slot with `voices` (1..10) voices.
+// Returns the slot, or NO_SOUND.
 int load_sound(const char* file_name, int voices);
+// Restarts one voice from its beginning; `voice` < 0 takes the next one round-robin.
 void play_sound(int slot, int voice);
 void play_sound_looped(int slot, int voice);
+// Stops and rewinds one voice, or every voice of the slot when `voice` < 0.
 void stop_sound(int slot, int voice);
+// Frequency = the file's rate + offset x 100 Hz, within 100..100000.
 void set_sound_frequency(int slot, int offset, int voice);
+// Volume = level x 100 hundredths of a decibel, within -10000..0.
 void set_sound_volume(int slot, int level, int voice);
+// Frees the slot's voices and the slot.
 void unload_sound(int slot);
+// Shutdown: frees every slot and closes the sound output.
 void release_sound();
+// Reads a RIFF WAVE file: its format and sample data. 0 = read (`size` = data bytes),
+// 1 = not a readable WAVE file (`size` = 0, both emptied).
+int read_wave(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data);
 
 // MIDI music under the alias "midi".
 struct MusicGlobals {
@@ -25,11 +63,14 @@ struct MusicGlobals {
 extern MusicGlobals music;
 void music_init();
 void music_play(const char* file_name);
+// The window procedure, when a piece has ended: plays it again, or closes it if played once.
 void music_on_end();
 void music_stop();
 void music_shutdown();
 void music_play_once();
 // Sends an MCI-style command string; a reply (if any) goes into `reply`. 0 = success.
 int music_command(const char* command, char* reply, int reply_size);
+// Frame loop, once per frame: posts the end-of-piece message of a piece that has ended.
+void music_poll();
 // The program's folder with a trailing backslash (a static buffer).
 const char* program_directory();

@@ -146,6 +146,7 @@ int app_main() {
     if (shell.frame_time > 0.1) shell.frame_time = 0.1;
     shell.total_time += shell.frame_time;
     host().cursor_position(&shell.mouse_x, &shell.mouse_y);
+    music_poll();
     Message message;
     while (peek_message(&message)) {
       if (!get_message(&message)) return shell.exit_code;
