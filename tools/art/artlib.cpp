@@ -424,6 +424,22 @@ std::vector<uint8_t> text_mask(const Font& font, const std::string& text, int sc
               int px = (pen + x) * scale + sx, py = y * scale + sy;
               if (px < w) m[size_t(py) * w + px] = 1;
             }
+    // Large text gets its outer corners cut, so strokes look rounded rather than blocky.
+    if (scale >= 3) {
+      auto on = [&](int x, int y) {
+        return y >= 0 && y < font.height && x >= 0 && x < int(rows[0].size()) && rows[size_t(y)][size_t(x)] == '#';
+      };
+      for (int y = 0; y < font.height; ++y)
+        for (int x = 0; x < int(rows[0].size()); ++x) {
+          if (!on(x, y)) continue;
+          for (int dy = -1; dy <= 1; dy += 2)
+            for (int dx = -1; dx <= 1; dx += 2) {
+              if (on(x + dx, y) || on(x, y + dy) || on(x + dx, y + dy)) continue;
+              int px = (pen + x) * scale + (dx < 0 ? 0 : scale - 1), py = y * scale + (dy < 0 ? 0 : scale - 1);
+              if (px < w) m[size_t(py) * w + px] = 0;
+            }
+        }
+    }
     pen += font.advance(c);
   }
   return m;
