@@ -72,6 +72,7 @@ void render(int32_t* mix, int frames, void*) {
       if (s.now >= s.end_frame) {
         s.playing = false;
         s.finished = true;
+        release_notes(s.synth);  // a note the file never ends must not hang
       } else {
         uint64_t until = s.next < s.events.size() && s.event_frame[s.next] < s.end_frame ? s.event_frame[s.next] : s.end_frame;
         if (until - s.now < static_cast<uint64_t>(n)) n = static_cast<int>(until - s.now);

@@ -192,6 +192,27 @@ TEST_F(MusicTest, CommandStringsRefuseWhatTheyDoNotKnow) {
   }
 }
 
+int loop_frames = 0;
+int restarted_at_frame = 0;
+void looping_handler() {
+  if (loop_frames++ == 0) music_play("tune.mid");
+  if (music.music_restarted && !restarted_at_frame) restarted_at_frame = loop_frames;
+  if (restarted_at_frame || loop_frames == 200) end_program(0);
+}
+
+TEST_F(MusicTest, TheFrameLoopDeliversTheEndToTheWindow) {
+  session.host.on_pump = [](platform::HeadlessHost& h) {
+    int16_t out[RATE / 50 * 2];
+    h.render_audio(out, RATE / 50);
+  };
+  loop_frames = restarted_at_frame = 0;
+  StateHandler handlers[STATE_COUNT] = {looping_handler};
+  set_state_handlers(handlers);
+  app_main();
+  EXPECT_GT(restarted_at_frame, 10);
+  EXPECT_LT(restarted_at_frame, 200);
+}
+
 TEST(MidiFile, TracksMergeByTimeAlongTheTempoMap) {
   // Track 0: tempo halves the quarter at tick 480; a running-status note-on; a note-off at 960.
   const std::vector<uint8_t> first = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us
