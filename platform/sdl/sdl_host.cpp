@@ -150,6 +150,12 @@ class SdlHost : public platform::Host {
     }
     active_ = true;  // the window starts in front; only a later change is reported
     redraw();
+    // Keys held at start (F10) are only known once the window has the keyboard; give the
+    // window system a moment. The events stay queued for pump_events.
+    for (int i = 0; i < 30 && SDL_GetKeyboardFocus() != window_; ++i) {
+      SDL_PumpEvents();
+      if (SDL_GetKeyboardFocus() != window_) SDL_Delay(5);
+    }
     return 1;
   }
 

@@ -1,7 +1,8 @@
 // Paced frame loop on the SDL host, for measuring processor use:
-//   sdl_idle_loop [seconds] [spin]
+//   sdl_idle_loop [seconds] [spin | still]
 // Presents a frame each pass and waits 20 ms from the previous pass's start, as the shell
-// does; "spin" busy-waits on the clock instead of calling the host's wait.
+// does; "spin" busy-waits on the clock instead of calling the host's wait, "still" presents
+// nothing (the cost of the pacing alone).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const bool spin = argc > 2 && std::strcmp(argv[2], "spin") == 0;
+  const bool still = argc > 2 && std::strcmp(argv[2], "still") == 0;
   auto host = make_sdl_host();
   platform::set_host(host.get());
   if (!host->open_window("idle loop")) return 1;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   while (static_cast<int32_t>(end - host->now_ms()) > 0) {
     const uint32_t start = host->now_ms();
     frame[passes % frame.size()] = static_cast<uint8_t>(passes);
-    host->present(frame.data(), 320, 320, 240, palette);
+    if (!still) host->present(frame.data(), 320, 320, 240, palette);
     if (spin) {
       while (host->now_ms() - last_start < 20) {
       }
