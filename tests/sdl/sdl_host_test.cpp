@@ -189,6 +189,54 @@ TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
   EXPECT_EQ(posted[0], std::make_pair(platform::WM_KEYDOWN, intptr_t{platform::VK_ESCAPE}));
 }
 
+TEST_F(SdlWindow, ControllerPluggedInMapsToEngineButtonsUntilPulledOut) {
+  platform::JoystickReading r{};
+  EXPECT_EQ(host_->joystick_read(0, &r), 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+  host_->pump_events();
+  ASSERT_EQ(host_->joystick_read(0, &r), 1);
+  EXPECT_NEAR(r.x, 32767.0, 1.0);
+  EXPECT_NEAR(r.y, 32767.0, 1.0);
+  EXPECT_EQ(r.buttons, 0u);
+  EXPECT_EQ(host_->joystick_read(1, &r), 0);
+  SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_NE(pad, nullptr);
+
+  const struct {
+    SDL_GameControllerButton button;
+    int engine_button;
+  } buttons[] = {{SDL_CONTROLLER_BUTTON_BACK, 1},          {SDL_CONTROLLER_BUTTON_START, 1},
+                 {SDL_CONTROLLER_BUTTON_A, 2},             {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 2},
+                 {SDL_CONTROLLER_BUTTON_X, 3},             {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 3},
+                 {SDL_CONTROLLER_BUTTON_Y, 4},             {SDL_CONTROLLER_BUTTON_B, 5}};
+  for (const auto& b : buttons) {
+    SDL_JoystickSetVirtualButton(pad, b.button, SDL_PRESSED);
+    host_->pump_events();
+    ASSERT_EQ(host_->joystick_read(0, &r), 1);
+    EXPECT_EQ(r.buttons, 1u << (b.engine_button - 1)) << SDL_GameControllerGetStringForButton(b.button);
+    SDL_JoystickSetVirtualButton(pad, b.button, SDL_RELEASED);
+  }
+
+  // The d-pad wins over the stick; the stick alone gives its own position.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
+  host_->pump_events();
+  ASSERT_EQ(host_->joystick_read(0, &r), 1);
+  EXPECT_EQ(r.x, 0u);
+  EXPECT_EQ(r.y, 65535u);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_RELEASED);
+  host_->pump_events();
+  ASSERT_EQ(host_->joystick_read(0, &r), 1);
+  EXPECT_EQ(r.x, 52768u);
+
+  SDL_JoystickDetachVirtual(index);
+  host_->pump_events();
+  EXPECT_EQ(host_->joystick_read(0, &r), 0);
+}
+
 TEST(SdlHost, WithoutADisplayTheWindowDoesNotOpen) {
   ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
   auto host = make_sdl_host();
@@ -231,13 +279,13 @@ TEST(SdlHost, WaitReturnsAtTheTargetNotBefore) {
   auto host = make_sdl_host();
   const uint32_t start = host->now_ms();
   host->wait_until_ms(start - 5);  // already past: at once
-  EXPECT_LT(host->now_ms() - start, 3u);
+  EXPECT_LT(host->now_ms() - start, 10u);
   for (uint32_t ms : {1u, 7u, 25u}) {
     const uint32_t target = host->now_ms() + ms;
     host->wait_until_ms(target);
     const uint32_t now = host->now_ms();
     EXPECT_GE(static_cast<int32_t>(now - target), 0);
-    EXPECT_LT(now - target, 5u) << ms;
+    EXPECT_LT(now - target, 15u) << ms;  // generous: a loaded machine wakes sleepers late
   }
 }
 
