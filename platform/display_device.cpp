@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 struct Surface {
@@ -52,6 +56,29 @@ void free_surface(Surface* s) {
 }
 
 bool usable(const Surface* s) { return s && !s->locked && !s->dc_open && !s->lost; }
+
+// One row of a keyed copy: the source pixels outside low..high (0 <= low <= high <= 255).
+void keyed_row(uint8_t* to, const uint8_t* from, int w, int low, int high) {
+#if defined(__SSE2__)
+  if (w >= 16) {
+    const __m128i base = _mm_set1_epi8(static_cast<char>(low)), span = _mm_set1_epi8(static_cast<char>(high - low));
+    auto block = [&](int at) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + at));
+      // In the key exactly when s - low, taken unsigned, is at most high - low.
+      const __m128i keyed = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(s, base), span), span);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s)));
+    };
+    int i = 0;
+    for (; i + 16 <= w; i += 16) block(i);
+    // The last block overlaps the one before; copying a pixel twice gives the same result.
+    if (i < w) block(w - 16);
+    return;
+  }
+#endif
+  for (int i = 0; i < w; ++i)
+    if (from[i] < low || from[i] > high) to[i] = from[i];
+}
 
 void show(Surface* primary) {
   host().present(primary->memory.data(), primary->pitch, primary->width, primary->height, device.palette);
@@ -124,16 +151,13 @@ int surface_blt_fast(Surface* target, int x, int y, Surface* source, const Rect*
     return 0;
   int w = sr.right - sr.left, h = sr.bottom - sr.top;
   if (x < 0 || y < 0 || x + w > target->width || y + h > target->height) return 0;
-  const bool keyed = (flags & BLT_SRCKEY) != 0;
+  const int low = std::max(source->key_low, 0), high = std::min(source->key_high, 255);
+  const bool keyed = (flags & BLT_SRCKEY) != 0 && low <= high;  // a key no pixel can have is none
   for (int row = 0; row < h; ++row) {
     const uint8_t* from = source->memory.data() + (sr.top + row) * source->pitch + sr.left;
     uint8_t* to = target->memory.data() + (y + row) * target->pitch + x;
-    if (!keyed) {
-      std::memcpy(to, from, w);
-      continue;
-    }
-    for (int i = 0; i < w; ++i)
-      if (from[i] < source->key_low || from[i] > source->key_high) to[i] = from[i];
+    if (keyed) keyed_row(to, from, w, low, high);
+    else std::memcpy(to, from, w);
   }
   if (target->primary) show(target);
   return 1;

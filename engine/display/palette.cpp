@@ -109,38 +109,60 @@ void read_cache(FILE* f) {
   for (int i = 256; i < SHADE_LEVELS * 256; ++i) colour.colour_ramps[i] = static_cast<uint8_t>(std::fgetc(f));
 }
 
+// A palette laid out for the nearest-colour search below.
+struct PackedColours {
+  alignas(32) int32_t red[256], green[256], blue[256];
+};
+
+// The lowest (distance << 8 | index) over the 256 colours: the nearest colour, ties going to
+// the lowest index as in find_nearest_colour. One key per colour lets the loop vectorise.
+__attribute__((target_clones("avx2", "default"))) int32_t nearest_key(const PackedColours& p, int32_t red,
+                                                                     int32_t green, int32_t blue) {
+  int32_t best = INT32_MAX;
+  for (int32_t i = 0; i < 256; ++i) {
+    const int32_t dr = p.red[i] - red, dg = p.green[i] - green, db = p.blue[i] - blue;
+    const int32_t key = ((dr * dr + dg * dg + db * db) << 8) | i;
+    best = key < best ? key : best;
+  }
+  return best;
+}
+
+// find_nearest_colour's answer from a key: only distances below 195075 count.
+int nearest_from_key(int32_t key) { return (key >> 8) < 195075 ? (key & 255) : -1; }
+
 void compute_tables() {
   const auto& pe = colour.palette_entries;
+  static PackedColours packed;
+  for (int i = 0; i < 256; ++i) packed.red[i] = pe[i].red, packed.green[i] = pe[i].green, packed.blue[i] = pe[i].blue;
   for (int a = 0; a < 256; ++a) {
     colour.blend_table[a * 256 + a] = static_cast<uint8_t>(a);
     for (int b = a + 1; b < 256; ++b)
-      colour.blend_table[a * 256 + b] = static_cast<uint8_t>(find_nearest_colour(
-          (pe[a].red + pe[b].red) >> 1, (pe[a].green + pe[b].green) >> 1, (pe[a].blue + pe[b].blue) >> 1));
+      colour.blend_table[a * 256 + b] = static_cast<uint8_t>(nearest_from_key(nearest_key(
+          packed, (pe[a].red + pe[b].red) >> 1, (pe[a].green + pe[b].green) >> 1, (pe[a].blue + pe[b].blue) >> 1)));
   }
   mirror_blend_table();
   for (int n = 0; n < 256; ++n)
     for (int level = 0; level < SHADE_LEVELS; ++level) {
       int r, g, b;
       ramp_target(level, n, r, g, b);
-      uint8_t nearest = static_cast<uint8_t>(find_nearest_colour(r, g, b));
+      uint8_t nearest = static_cast<uint8_t>(nearest_from_key(nearest_key(packed, r, g, b)));
       if (level == 0) colour.shade_tables[n] = nearest;
       else colour.colour_ramps[level * 256 + n] = nearest;
     }
-  for (int n = 0; n < 256; ++n)
-    for (int k = 1; k < SHADE_LEVELS; ++k) {
-      int32_t best_distance = 195075;
-      int best = 255;
-      for (int b = 0; b < 256; ++b) {
-        const auto& e = pe[colour.colour_ramps[k * 256 + b]];
-        int32_t dr = e.red - pe[n].red, dg = e.green - pe[n].green, db = e.blue - pe[n].blue;
-        int32_t d = dr * dr + dg * dg + db * db;
-        if (d < best_distance) {
-          best_distance = d;
-          best = colour.colour_ramps[k * 256 + b];
-        }
-      }
-      colour.shade_tables[k * 256 + n] = static_cast<uint8_t>(best);
+  // Shade table k maps each colour to the nearest entry of ramp k (the entry's colour, ties to
+  // the lowest ramp position; 255 when nothing is nearer than the far corner).
+  static PackedColours ramp;
+  for (int k = 1; k < SHADE_LEVELS; ++k) {
+    const uint8_t* entries = colour.colour_ramps + k * 256;
+    for (int b = 0; b < 256; ++b) {
+      const auto& e = pe[entries[b]];
+      ramp.red[b] = e.red, ramp.green[b] = e.green, ramp.blue[b] = e.blue;
     }
+    for (int n = 0; n < 256; ++n) {
+      const int32_t key = nearest_key(ramp, pe[n].red, pe[n].green, pe[n].blue);
+      colour.shade_tables[k * 256 + n] = (key >> 8) < 195075 ? entries[key & 255] : 255;
+    }
+  }
 }
 
 void write_cache(const char* cache_path) {

@@ -3,12 +3,52 @@
 #pragma once
 #include <cstdint>
 
+namespace platform {
+struct Surface;
+}
+
 struct LockedView {
   uint8_t* pixels = nullptr;
   int32_t pitch = 0;
   int32_t result = 0;  // of the last lock
 };
 extern LockedView locked_view;
+
+// One particle of particle_burst / particle_step.
+struct Particle {
+  int32_t active;
+  int32_t colour;
+  double x, vx, vy, y;
+};
+constexpr int PARTICLE_CAPACITY = 320 * 240;
+
+// Which speed-ups the drawing code may use; tests lower it to compare each with the plain loops.
+enum FastPaths : int32_t {
+  FAST_NONE = 0,   // the plain loops only
+  FAST_SSE2 = 1,   // what every x86-64 has
+  FAST_SSSE3 = 2,  // byte shuffles
+  FAST_AVX2 = 3,
+};
+
+struct DrawGlobals {
+  // The surface begin_draw locked, until end_draw; null outside a bracket.
+  platform::Surface* bracket_surface = nullptr;
+  // The part of the 320 x 240 frame that the bracket's surface really has.
+  int32_t frame_width = 0, frame_height = 0;
+  uint64_t random_state = 0x853c49e6748fea9bull;
+  int32_t particle_count = 0;
+  int32_t fast_paths = -1;  // -1: the best the processor offers, found on first use
+};
+extern DrawGlobals draw;
+// Fixed for the whole run so that a burst never allocates.
+extern Particle particle_store[PARTICLE_CAPACITY];
+
+// Tests: the drawing globals and the particle store back to their state at load.
+void reset_draw();
+// The fast paths in force (resolves -1 to what the processor offers).
+int draw_fast_paths();
+// The pseudo-random source of particle_burst: 0..0x7FFFFFFF.
+int32_t draw_random();
 
 // Target and lock protocol.
 int set_draw_target(int slot);
