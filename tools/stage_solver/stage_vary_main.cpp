@@ -20,13 +20,13 @@ struct Score {
   long dead = 0, reachable = 0;
 };
 
-Score score(const Stage& s, int max_items, double dead_weight, const std::string& need) {
+Score score(const Stage& s, int max_items, double dead_weight, const std::string& need, int max_least) {
   Score r;
   std::vector<Diagnostic> errs;
   check_stage(s, 1, max_items, errs);
   if (!errs.empty()) return r;
   Analysis an = analyse_stage(s);
-  if (an.least < 0 || an.reachable > 2000000) return r;
+  if (an.least < 0 || an.reachable > 2000000 || (max_least > 0 && an.least > max_least)) return r;
   Solution sol = solve_stage(s);
   for (char c : need)
     if (sol.moves.find(c) == std::string::npos) return r;
@@ -34,7 +34,10 @@ Score score(const Stage& s, int max_items, double dead_weight, const std::string
   r.least = an.least;
   r.dead = an.dead_ends;
   r.reachable = an.reachable;
-  r.value = an.least - dead_weight * double(an.dead_ends) / double(an.reachable);
+  // Distinct decisions count more than long walks: runs of one letter score once.
+  int runs = 0;
+  for (size_t i = 0; i < sol.moves.size(); ++i) runs += i == 0 || sol.moves[i] != sol.moves[i - 1];
+  r.value = runs + 0.05 * an.least - dead_weight * double(an.dead_ends) / double(an.reachable);
   return r;
 }
 
@@ -42,7 +45,7 @@ Score score(const Stage& s, int max_items, double dead_weight, const std::string
 
 int main(int argc, char** argv) {
   std::string path, palette = ".#", need;
-  int number = 1, iterations = 3000, max_changes = 12;
+  int number = 1, iterations = 3000, max_changes = 12, max_least = 0;
   unsigned seed = 1;
   double dead_weight = 4;
   bool move_items = true;
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     else if (a == "--seed") seed = unsigned(std::atoi(next().c_str()));
     else if (a == "--dead-weight") dead_weight = std::atof(next().c_str());
     else if (a == "--need") need = next();
+    else if (a == "--max-least") max_least = std::atoi(next().c_str());
     else if (a == "--keep-items") move_items = false;
     else path = a;
   }
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
     return n;
   };
   Stage best = orig, cur = orig;
-  Score bs = score(orig, max_items, dead_weight, need), cs = bs;
+  Score bs = score(orig, max_items, dead_weight, need, max_least), cs = bs;
   for (int it = 0; it < iterations; ++it) {
     Stage cand = cur;
     int kinds = move_items ? 2 : 1;
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
       cand.cell[y][x] = code_of(palette[rng() % palette.size()]);
     }
     if (changes(cand) > max_changes) continue;
-    Score sc = score(cand, max_items, dead_weight, need);
+    Score sc = score(cand, max_items, dead_weight, need, max_least);
     if (!sc.ok) continue;
     if (!cs.ok || sc.value >= cs.value || (rng() % 50) == 0) {
       cur = cand;
