@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/sound/midi_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -60,8 +61,12 @@ void GameHarness::reset_engine() {
   if (shell.report_log) std::fclose(shell.report_log);
   release_display();
   platform::device_release();
-  release_sound();
+  reset_sound();
+  platform::midi_reset();
+  music_init();
   free_font_record();
+  reset_draw();
+  reset_draw_target();
   platform::reset_messages();
   reset_shell();
   for (int s = 0; s < STATE_COUNT; ++s) shell.handlers[s] = nullptr;
