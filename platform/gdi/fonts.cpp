@@ -287,7 +287,7 @@ Strike outline_strike(int file, int cell, int width) {
   s.y_ppem = int(std::clamp(ppem, 1L, long(MAX_HEIGHT)));
   s.x_ppem = width > 0 ? int(std::clamp((width * em + average / 2) / average, 1L, long(MAX_HEIGHT))) : s.y_ppem;
   s.ascent = int((above * s.y_ppem + em / 2) / em);
-  s.descent = int((below * s.y_ppem + em / 2) / em);
+  s.descent = cell > 0 ? std::max(0, cell - s.ascent) : int((below * s.y_ppem + em / 2) / em);
   return s;
 }
 

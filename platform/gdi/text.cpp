@@ -2,6 +2,7 @@
 // mode, and the line breaking of draw_text.
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi.h"
@@ -35,11 +36,12 @@ int advance_of(const Layout& layout, const fonts::TextChar& c, fonts::Glyph* g) 
   return g->advance + (layout.font->bold ? 1 : 0);
 }
 
-int64_t measure(const Layout& layout, const char* text, size_t length) {
+// Stops once the width reaches `limit`: what lies beyond is clipped away anyway.
+int64_t measure(const Layout& layout, const char* text, size_t length, int64_t limit = INT64_MAX) {
   int64_t width = 0;
   fonts::TextChar c;
   fonts::Glyph g;
-  for (size_t at = 0; at < length;) {
+  for (size_t at = 0; at < length && width < limit;) {
     at += fonts::decode(text + at, length - at, layout.font->charset, &c);
     width += advance_of(layout, c, &g);
   }
@@ -151,7 +153,9 @@ int text_out(Context* dc, int x, int y, const char* text, size_t length) {
   if (!dc || !dc->surface) return 0;
   Layout layout;
   if (!text || !layout_of(dc, &layout)) return 1;
-  draw_line(dc, layout, surface_clip(dc), x, y, text, length, measure(layout, text, length));
+  const Clip clip = surface_clip(dc);
+  if (int64_t(y) + layout.cell() <= clip.top || y >= clip.bottom) return 1;
+  draw_line(dc, layout, clip, x, y, text, length, measure(layout, text, length, clip.right - int64_t(x)));
   return 1;
 }
 
