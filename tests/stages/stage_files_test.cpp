@@ -42,14 +42,14 @@ TEST(StageFiles, ErrorsNameStageRowAndColumn) {
   struct Case { std::string text; const char* want; };
   const Case cases[] = {
       {game.substr(0, game.size() - 3), "stage 50, row 19, column 19 (line 1050): file ends early: cell code missing"},
-      {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "12"), "stage 3, row 4, column 7: code 12 outside 0..9"},
+      {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "12"), "stage 3, row 4, column 7 (line 48): code 12 outside 0..9"},
       {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "1x"), "stage 3, row 4, column 7 (line 48): '1x' is not a number (cell code)"},
       {with_number(game, 0, "20"), "stage 1, row 1, column 20 (line 1): start cell outside the 20 x 20 area"},
-      {with_number(game, rec + 1, "0"), "stage 2, row 0, column 1 (line 22): start cell is a wall"},
+      {with_number(game, rec + 1, "0"), "stage 2, row 0, column 1 (line 23): start cell is a wall"},
       {with_number(game, 4 * rec + 3, "11"), "stage 5 (line 85): turn count X is 11, outside 0..10"},
       {with_number(game, 4 * rec + 4, "-1"), "stage 5 (line 85): turn count Z is -1, outside 0..10"},
       // An opening in the edge above the room.
-      {with_number(game, 6 * rec + 5 + 2, "0"), "stage 7, row 0, column 2 (line 127): the piece can leave the stage here: the area is not closed by walls"},
+      {with_number(game, 6 * rec + 5 + 2, "0"), "stage 7, row 0, column 2 (line 128): the piece can leave the stage here: the area is not closed by walls"},
   };
   for (const Case& c : cases) EXPECT_EQ(first_error(c.text, Format::game), c.want);
   // Leaving the room through a hazard is no way out.

@@ -131,8 +131,10 @@ bool read_dat(std::string_view text, bool user, StageSet& out, std::vector<Diagn
       if (!read(*hdr[i], -1, -1, kHeader[i])) return false;
     st.line = line;
     for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
+      for (int x = 0; x < kSide; ++x) {
         if (!read(st.cell[y][x], y, x, "cell code")) return false;
+        if (x == 0) st.row_line[y] = line;
+      }
     size_t before = errors.size();
     check_stage(st, s, user ? kUserMaxItems : kGameMaxItems, errors);
     if (errors.size() != before) ok = false;
@@ -250,6 +252,7 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
         return false;
       }
       std::string row = lines[i];
+      st.row_line[y] = int(i + 1);
       while (!row.empty() && std::isspace(static_cast<unsigned char>(row.back()))) row.pop_back();
       if (row.size() != size_t(kSide)) {
         errors.push_back(diag(number, y, -1, int(i + 1), "row has " + std::to_string(row.size()) + " cells, expected 20"));
@@ -324,7 +327,7 @@ void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnost
     for (int x = 0; x < kSide; ++x) {
       int c = s.cell[y][x];
       if (c < 0 || c > 9) {
-        errors.push_back(diag(number, y, x, 0, "code " + std::to_string(c) + " outside 0..9"));
+        errors.push_back(diag(number, y, x, s.row_line[y], "code " + std::to_string(c) + " outside 0..9"));
         codes_ok = false;
       }
       if (c == kItem || c == kTurnItem) ++items;
@@ -338,11 +341,11 @@ void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnost
   }
   int sc = s.cell[s.start_y][s.start_x];
   if (sc == kWall) {
-    errors.push_back(diag(number, s.start_y, s.start_x, s.line, "start cell is a wall"));
+    errors.push_back(diag(number, s.start_y, s.start_x, s.row_line[s.start_y] ? s.row_line[s.start_y] : s.line, "start cell is a wall"));
     return;
   }
   if (sc >= kHazard && sc <= kDir8) {
-    errors.push_back(diag(number, s.start_y, s.start_x, s.line, "start cell is a hazard"));
+    errors.push_back(diag(number, s.start_y, s.start_x, s.row_line[s.start_y] ? s.row_line[s.start_y] : s.line, "start cell is a hazard"));
     return;
   }
   if (!codes_ok) return;
@@ -358,7 +361,7 @@ void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnost
   while (head < tail) {
     int x = qx[head], y = qy[head++];
     if (x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1) {
-      errors.push_back(diag(number, y, x, s.line, "the piece can leave the stage here: the area is not closed by walls"));
+      errors.push_back(diag(number, y, x, s.row_line[y] ? s.row_line[y] : s.line, "the piece can leave the stage here: the area is not closed by walls"));
       return;
     }
     static const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};

@@ -33,6 +33,7 @@ struct Stage {
   int turns[3] = {0, 0, 0};      // C (+1), X (+2), Z (+3)
   int cell[kSide][kSide] = {};   // [y][x], inner-area coordinates
   int line = 0;                  // where the record starts in its file (1-based), 0 if unknown
+  int row_line[kSide] = {};      // where each picture row starts, 0 if unknown
 };
 
 enum class Format { automatic, game, user, source };
