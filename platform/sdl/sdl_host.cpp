@@ -229,6 +229,8 @@ class SdlHost : public platform::Host {
   int joystick_read(int id, JoystickReading* reading) override {
     if (id < 0 || id > 1 || !pads_[id].joystick) return 0;
     pump_now_and_then();
+    // Read once per frame: take the pad's newest state even when events were pumped just now.
+    SDL_JoystickUpdate();
     const Pad& pad = pads_[id];
     if (!SDL_JoystickGetAttached(pad.joystick)) return 0;
     JoystickReading r{32768, 32768, 0};
