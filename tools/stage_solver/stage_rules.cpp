@@ -115,6 +115,11 @@ int Rules::code_at(const PlayState& st, int x, int y) const {
   return c;
 }
 
+bool Rules::taken_at(const PlayState& st, int x, int y) const {
+  if (x < 0 || y < 0 || x >= kSide || y >= kSide || index_[y][x] < 0) return false;
+  return (st.taken >> index_[y][x]) & 1;
+}
+
 // What the game does when a one-cell move into (x, y) has completed.
 Outcome Rules::enter(PlayState& st, int x, int y) const {
   st.x = x;

@@ -96,6 +96,8 @@ class Rules {
   Outcome apply(PlayState& st, char action) const;
   int code_at(const PlayState& st, int x, int y) const;  // current code of a cell
   int collectibles() const { return int(collect_x_.size()); }
+  // 1 when the item or switch of cell (x, y) has been taken in `st`.
+  bool taken_at(const PlayState& st, int x, int y) const;
   int items() const { return items_; }
   bool too_many_collectibles() const { return too_many_; }
 

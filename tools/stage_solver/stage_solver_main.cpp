@@ -111,6 +111,14 @@ int main(int argc, char** argv) {
     if (analyse) {
       Analysis an = analyse_stage(s);
       std::printf("  reachable %ld, dead ends %ld, losing actions %ld\n", an.reachable, an.dead_ends, an.misses);
+      if (sol.solvable) {
+        Rules rules(s);
+        Replay r = replay(s, sol.moves);
+        for (int y = 0; y < kSide; ++y)
+          for (int x = 0; x < kSide; ++x)
+            if (s.cell[y][x] == kSwitch && !rules.taken_at(r.state, x, y))
+              std::printf("  switch at column %d, row %d is not used by the solution\n", x, y);
+      }
     }
     if (show && sol.solvable) {
       Rules rules(s);

@@ -20,7 +20,8 @@ struct Score {
   long dead = 0, reachable = 0;
 };
 
-Score score(const Stage& s, int max_items, double dead_weight, const std::string& need, int max_least) {
+Score score(const Stage& s, int max_items, double dead_weight, const std::string& need, int max_least,
+            bool use_all) {
   Score r;
   std::vector<Diagnostic> errs;
   check_stage(s, 1, max_items, errs);
@@ -30,6 +31,8 @@ Score score(const Stage& s, int max_items, double dead_weight, const std::string
   Solution sol = solve_stage(s);
   for (char c : need)
     if (sol.moves.find(c) == std::string::npos) return r;
+  // Every switch on the way: a stage about switches should not leave one unused.
+  if (use_all && __builtin_popcountll(replay(s, sol.moves).state.taken) != Rules(s).collectibles()) return r;
   r.ok = true;
   r.least = an.least;
   r.dead = an.dead_ends;
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
   int number = 1, iterations = 3000, max_changes = 12, max_least = 0;
   unsigned seed = 1;
   double dead_weight = 4;
-  bool move_items = true;
+  bool move_items = true, use_all = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     else if (a == "--need") need = next();
     else if (a == "--max-least") max_least = std::atoi(next().c_str());
     else if (a == "--keep-items") move_items = false;
+    else if (a == "--use-all") use_all = true;
     else path = a;
   }
   StageSet set;
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     return n;
   };
   Stage best = orig, cur = orig;
-  Score bs = score(orig, max_items, dead_weight, need, max_least), cs = bs;
+  Score bs = score(orig, max_items, dead_weight, need, max_least, use_all), cs = bs;
   for (int it = 0; it < iterations; ++it) {
     Stage cand = cur;
     int kinds = move_items ? 2 : 1;
@@ -117,10 +121,11 @@ int main(int argc, char** argv) {
     } else {
       int c = cand.cell[y][x];
       if (c == kItem || c == kTurnItem) continue;
+      if (!move_items && c != kEmpty && c != kWall) continue;  // the placed hazards and switches stay
       cand.cell[y][x] = code_of(palette[rng() % palette.size()]);
     }
     if (changes(cand) > max_changes) continue;
-    Score sc = score(cand, max_items, dead_weight, need, max_least);
+    Score sc = score(cand, max_items, dead_weight, need, max_least, use_all);
     if (!sc.ok) continue;
     if (!cs.ok || sc.value >= cs.value || (rng() % 50) == 0) {
       cur = cand;
