@@ -60,24 +60,45 @@ bool usable(const Surface* s) { return s && !s->locked && !s->dc_open && !s->los
 // One row of a keyed copy: the source pixels outside low..high (0 <= low <= high <= 255).
 void keyed_row(uint8_t* to, const uint8_t* from, int w, int low, int high) {
 #if defined(__SSE2__)
-  if (w >= 16) {
+  if (w >= 8) {
     const __m128i base = _mm_set1_epi8(static_cast<char>(low)), span = _mm_set1_epi8(static_cast<char>(high - low));
-    auto block = [&](int at) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + at));
-      // In the key exactly when s - low, taken unsigned, is at most high - low.
+    // In the key exactly when s - low, taken unsigned, is at most high - low.
+    auto merge = [&](__m128i s, __m128i d) {
       const __m128i keyed = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(s, base), span), span);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s)));
+      return _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s));
     };
-    int i = 0;
-    for (; i + 16 <= w; i += 16) block(i);
-    // The last block overlaps the one before; copying a pixel twice gives the same result.
-    if (i < w) block(w - 16);
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto load8 = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // The last block overlaps the one before it. It is worked out before anything is stored, so
+    // no load waits for an overlapping store; copying a pixel twice gives the same result.
+    if (w < 16) {
+      const __m128i last = merge(load8(from + w - 8), load8(to + w - 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), merge(load8(from), load8(to)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + w - 8), last);
+      return;
+    }
+    const __m128i last = merge(load(from + w - 16), load(to + w - 16));
+    for (int i = 0; i < w - 16; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), merge(load(from + i), load(to + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + w - 16), last);
     return;
   }
 #endif
   for (int i = 0; i < w; ++i)
     if (from[i] < low || from[i] > high) to[i] = from[i];
+}
+
+// One row of an opaque copy. Tile rows are short, where a call of memcpy costs more than the copy.
+void copy_row(uint8_t* to, const uint8_t* from, int w) {
+#if defined(__SSE2__)
+  if (w >= 16 && w <= 32) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + w - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + w - 16), tail);
+    return;
+  }
+#endif
+  std::memcpy(to, from, w);
 }
 
 void show(Surface* primary) {
@@ -157,7 +178,7 @@ int surface_blt_fast(Surface* target, int x, int y, Surface* source, const Rect*
     const uint8_t* from = source->memory.data() + (sr.top + row) * source->pitch + sr.left;
     uint8_t* to = target->memory.data() + (y + row) * target->pitch + x;
     if (keyed) keyed_row(to, from, w, low, high);
-    else std::memcpy(to, from, w);
+    else copy_row(to, from, w);
   }
   if (target->primary) show(target);
   return 1;

@@ -150,17 +150,21 @@ __attribute__((target("ssse3"))) void rows_by_shuffle(const RotateJob& r, const 
 }
 
 // out[m] = byte m of each of in[0..15].
-inline void transpose_16x16(const __m128i in[16], __m128i out[16]) {
+__attribute__((always_inline)) inline void transpose_16x16(const __m128i in[16], __m128i out[16]) {
   __m128i a[16], b[16];
+#pragma GCC unroll 8
   for (int p = 0; p < 8; ++p) {
     a[p] = _mm_unpacklo_epi8(in[2 * p], in[2 * p + 1]);
     a[p + 8] = _mm_unpackhi_epi8(in[2 * p], in[2 * p + 1]);
   }
+#pragma GCC unroll 2
   for (int h = 0; h < 2; ++h)
+#pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
       b[h * 8 + q] = _mm_unpacklo_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
       b[h * 8 + 4 + q] = _mm_unpackhi_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
     }
+#pragma GCC unroll 4
   for (int c = 0; c < 16; c += 4) {
     const __m128i lo_top = _mm_unpacklo_epi32(b[c], b[c + 1]), hi_top = _mm_unpackhi_epi32(b[c], b[c + 1]);
     const __m128i lo_bottom = _mm_unpacklo_epi32(b[c + 2], b[c + 3]), hi_bottom = _mm_unpackhi_epi32(b[c + 2], b[c + 3]);
@@ -189,6 +193,7 @@ void columns_by_transpose(const RotateJob& r, const Maps& m) {
     }
     blocks_of_16(m.ia, m.iz, [&](int64_t ib) {
       __m128i rows[16], columns[16];
+#pragma GCC unroll 16
       for (int k = 0; k < 16; ++k)
         rows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.source + m.along_i[ib + k] + window));
       transpose_16x16(rows, columns);
@@ -203,127 +208,311 @@ void columns_by_transpose(const RotateJob& r, const Maps& m) {
   });
 }
 
+// The same two with 32 destination pixels per vector operation.
+
+#define VX_AVX2 __attribute__((target("avx2")))
+
+VX_AVX2 inline __m256i keep_keyed_256(__m256i fresh, __m256i old, __m256i key) {
+  return _mm256_blendv_epi8(fresh, old, _mm256_cmpeq_epi8(fresh, key));
+}
+
+VX_AVX2 inline __m256i load_two(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+VX_AVX2 void rows_by_shuffle_avx2(const RotateJob& r, const Maps& m) {
+  struct Block {
+    int64_t at, low, high;
+    __m256i order;
+  };
+  Block blocks[MAX_I / 32 + 2];
+  int count = 0;
+  for (int64_t k = m.ia; k < m.iz; k += 32) {
+    Block& b = blocks[count++];
+    b.at = k + 32 <= m.iz ? k : m.iz - 32;
+    b.low = column_window(r, m.along_i + b.at);
+    b.high = column_window(r, m.along_i + b.at + 16);
+    if (b.low == NO_WINDOW || b.high == NO_WINDOW) {
+      rows_by_shuffle(r, m);
+      return;
+    }
+    alignas(32) uint8_t order[32];
+    for (int n = 0; n < 16; ++n) {
+      order[n] = static_cast<uint8_t>(m.along_i[b.at + n] - b.low);
+      order[16 + n] = static_cast<uint8_t>(m.along_i[b.at + 16 + n] - b.high);
+    }
+    b.order = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
+  }
+  const __m256i key = _mm256_set1_epi8(static_cast<char>(r.key));
+  for (int64_t j = m.ja; j < m.jz; ++j) {
+    const uint8_t* from = r.source + m.along_j[j];
+    uint8_t* to = r.target + j * r.target_pitch;
+    for (int n = 0; n < count; ++n) {
+      const Block& b = blocks[n];
+      __m256i v = _mm256_shuffle_epi8(load_two(from + b.low, from + b.high), b.order);
+      __m256i* out = reinterpret_cast<__m256i*>(to + b.at);
+      if (r.key >= 0) v = keep_keyed_256(v, _mm256_loadu_si256(out), key);
+      _mm256_storeu_si256(out, v);
+    }
+  }
+}
+
+// Two 16 x 16 transposes side by side, one in each 128-bit half.
+VX_AVX2 __attribute__((always_inline)) inline void transpose_16x16_twice(const __m256i in[16], __m256i out[16]) {
+  __m256i a[16], b[16];
+#pragma GCC unroll 8
+  for (int p = 0; p < 8; ++p) {
+    a[p] = _mm256_unpacklo_epi8(in[2 * p], in[2 * p + 1]);
+    a[p + 8] = _mm256_unpackhi_epi8(in[2 * p], in[2 * p + 1]);
+  }
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h)
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+      b[h * 8 + q] = _mm256_unpacklo_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
+      b[h * 8 + 4 + q] = _mm256_unpackhi_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
+    }
+#pragma GCC unroll 4
+  for (int c = 0; c < 16; c += 4) {
+    const __m256i lo_top = _mm256_unpacklo_epi32(b[c], b[c + 1]), hi_top = _mm256_unpackhi_epi32(b[c], b[c + 1]);
+    const __m256i lo_bottom = _mm256_unpacklo_epi32(b[c + 2], b[c + 3]);
+    const __m256i hi_bottom = _mm256_unpackhi_epi32(b[c + 2], b[c + 3]);
+    out[c] = _mm256_unpacklo_epi64(lo_top, lo_bottom);
+    out[c + 1] = _mm256_unpackhi_epi64(lo_top, lo_bottom);
+    out[c + 2] = _mm256_unpacklo_epi64(hi_top, hi_bottom);
+    out[c + 3] = _mm256_unpackhi_epi64(hi_top, hi_bottom);
+  }
+}
+
+// How the 16 rows of a block pick their transposed column: in order, in reverse, or any.
+enum Picking { PICK_ANY, PICK_UP, PICK_DOWN };
+
+template <Picking Pick>
+VX_AVX2 __attribute__((always_inline)) inline void transposed_tile(const RotateJob& r, const Maps& m, int64_t jb, int64_t ib, int64_t window, __m256i key) {
+  __m256i rows[16], columns[16];
+#pragma GCC unroll 16
+  for (int k = 0; k < 16; ++k)
+    rows[k] = load_two(r.source + m.along_i[ib + k] + window, r.source + m.along_i[ib + 16 + k] + window);
+  transpose_16x16_twice(rows, columns);
+#pragma GCC unroll 16
+  for (int n = 0; n < 16; ++n) {
+    __m256i v = Pick == PICK_UP ? columns[n] : Pick == PICK_DOWN ? columns[15 - n] : columns[m.along_j[jb + n] - window];
+    __m256i* out = reinterpret_cast<__m256i*>(r.target + (jb + n) * r.target_pitch + ib);
+    if (r.key >= 0) v = keep_keyed_256(v, _mm256_loadu_si256(out), key);
+    _mm256_storeu_si256(out, v);
+  }
+}
+
+VX_AVX2 void columns_by_transpose_avx2(const RotateJob& r, const Maps& m) {
+  if (m.iz - m.ia < 32) {
+    columns_by_transpose(r, m);
+    return;
+  }
+  const __m256i key = _mm256_set1_epi8(static_cast<char>(r.key));
+  for (int64_t k = m.ja; k < m.jz; k += 16) {
+    const int64_t jb = k + 16 <= m.jz ? k : m.jz - 16;
+    const int64_t window = column_window(r, m.along_j + jb);
+    if (window == NO_WINDOW) {
+      scalar_rows(r, m, jb, jb + 16, m.ia, m.iz);
+      continue;
+    }
+    bool up = true, down = true;
+    for (int n = 0; n < 16; ++n) {
+      up &= m.along_j[jb + n] - window == n;
+      down &= m.along_j[jb + n] - window == 15 - n;
+    }
+    for (int64_t q = m.ia; q < m.iz; q += 32) {
+      const int64_t ib = q + 32 <= m.iz ? q : m.iz - 32;
+      if (up) transposed_tile<PICK_UP>(r, m, jb, ib, window, key);
+      else if (down) transposed_tile<PICK_DOWN>(r, m, jb, ib, window, key);
+      else transposed_tile<PICK_ANY>(r, m, jb, ib, window, key);
+    }
+  }
+}
+
 #endif
 
 // --- Any angle ------------------------------------------------------------------------------
-// The position of pixel (i, j), row and column counted from the first visible one, is
-// U = P[i] - R[j] with P[i] = U(first) + i cos and R[j] = j sin. With P = 360 pq + pr and
-// R = 360 kr + rr (0 <= pr, rr < 360), floor(U / 360) = pq - kr - (pr < rr), and U is a
-// multiple of 360 exactly when pr = rr; truncation adds 1 to a negative floor otherwise.
-// V is the same with Q[i] = V(first) + i sin and S[j] = -j cos. Per column the four parts fit
-// 16 bits, so 16 pixels go through each vector operation.
+// Columns i and rows j are counted from the first visible pixel. The position is
+// U = P[i] - j sin with P[i] = U(first) + i cos, and V = Q[i] + j cos with Q[i] = V(first) + i sin.
+//
+// Which pixels of a row sample the source: su = trunc(U / 360) - ox lies in 0..sw-1 exactly when
+// U lies in a fixed range, so along a row (U linear in i) the valid columns are one run, found
+// with exact floor divisions that step from row to row. The run is cut where U or V changes
+// sign: there truncation is floor((U + 359) / 360) for U < 0 and floor(U / 360) otherwise.
+//
+// The sample of a piece with bias b: with P = 360 pq + pr and j sin - b = 360 k + r
+// (0 <= pr, r < 360), floor((U + b) / 360) = pq - k - (pr < r). So the source offset is a
+// per-column base plus a per-row constant, less 1 where pr < r and less the pitch where the
+// same holds for V: two comparisons and three additions per pixel, eight at a time.
 
-typedef int16_t i16x16 __attribute__((vector_size(32)));
-typedef int16_t i16x8 __attribute__((vector_size(16)));
 typedef int32_t i32x8 __attribute__((vector_size(32)));
 
-constexpr int64_t POSITION_LIMIT = int64_t{1} << 22;  // |U|, |V|: quotients stay within 11651
+constexpr int64_t POSITION_LIMIT = int64_t{1} << 22;  // |U|, |V| over the visible pixels
 constexpr int64_t OFFSET_LIMIT = 4096;
-constexpr int16_t PADDING = -20000;  // a column past the visible ones: never a valid sample
 
-struct alignas(32) Columns {
-  int16_t pq[MAX_I + 16], pr[MAX_I + 16], qq[MAX_I + 16], qr[MAX_I + 16];
-  int32_t offset[MAX_I + 16];
+// floor(n / d) for d > 0 as n grows by a fixed step per row.
+struct FloorStep {
+  int64_t q, e, d, qs, rs;
+  void start(int64_t n, int64_t step, int64_t divisor) {
+    d = divisor;
+    q = floor_div(n, d);
+    e = n - q * d;
+    qs = floor_div(step, d);
+    rs = step - qs * d;
+  }
+  void next() {
+    q += qs;
+    e += rs;
+    if (e >= d) e -= d, ++q;
+  }
 };
 
-int build_columns(const RotateJob& r, Columns& c) {
-  const int64_t ni = r.i_end - r.i_begin, nj = r.j_end - r.j_begin;
-  if (ni > MAX_I || nj > MAX_J) return 0;
+// Per row j the columns i with low <= A + j g + i a <= high, as first..end (end exclusive,
+// neither clamped).
+struct Span {
+  bool none = false, flat = false;
+  int64_t value = 0, g = 0, low = 0, high = 0;
+  FloorStep first, last;
+  void start(int64_t a0, int64_t gj, int64_t a, int64_t lo, int64_t hi) {
+    none = lo > hi;
+    flat = a == 0;
+    value = a0, g = gj, low = lo, high = hi;
+    if (none || flat) return;
+    if (a > 0) {
+      first.start(lo - a0 + a - 1, -gj, a);  // ceil((lo - A) / a)
+      last.start(hi - a0, -gj, a);          // floor((hi - A) / a)
+    } else {
+      first.start(a0 - hi - a - 1, gj, -a);  // ceil((A - hi) / -a)
+      last.start(a0 - lo, gj, -a);           // floor((A - lo) / -a)
+    }
+  }
+  void columns(int64_t n, int64_t& from, int64_t& to) const {
+    if (none) {
+      from = to = 0;
+    } else if (flat) {
+      from = 0;
+      to = value >= low && value <= high ? n : 0;
+    } else {
+      from = std::max<int64_t>(first.q, 0);
+      to = std::min<int64_t>(last.q + 1, n);
+    }
+  }
+  void next() {
+    if (none) return;
+    if (flat) value += g;
+    else first.next(), last.next();
+  }
+};
+
+struct alignas(32) Columns {
+  int32_t base[MAX_I + 8], pr[MAX_I + 8], qr[MAX_I + 8], offset[MAX_I + 8];
+};
+
+// The range of U for which trunc(U / 360) lies in lowest..highest.
+void quotient_range(int64_t lowest, int64_t highest, int64_t& low, int64_t& high) {
+  low = lowest > 0 ? 360 * lowest : 360 * lowest - 359;
+  high = highest >= 0 ? 360 * highest + 359 : 360 * highest;
+}
+
+struct General {
+  int64_t ni, nj;
+  Span u_negative, u_positive, v_negative, v_positive;
+};
+
+int prepare_general(const RotateJob& r, General& g, Columns& c) {
+  g.ni = r.i_end - r.i_begin;
+  g.nj = r.j_end - r.j_begin;
+  if (g.ni > MAX_I || g.nj > MAX_J) return 0;
   if (std::abs(r.cos_a) > 360 || std::abs(r.sin_a) > 360 || std::abs(r.ox) >= OFFSET_LIMIT ||
-      std::abs(r.oy) >= OFFSET_LIMIT || r.sw > OFFSET_LIMIT || r.sh > OFFSET_LIMIT)
+      std::abs(r.oy) >= OFFSET_LIMIT || r.sw > OFFSET_LIMIT || r.sh > OFFSET_LIMIT || r.source_pitch > 8192)
     return 0;
   for (int64_t i : {r.i_begin, r.i_end - 1})
     for (int64_t j : {r.j_begin, r.j_end - 1})
       if (std::abs(r.u(i, j)) >= POSITION_LIMIT || std::abs(r.v(i, j)) >= POSITION_LIMIT) return 0;
   const int64_t u0 = r.u(r.i_begin, r.j_begin), v0 = r.v(r.i_begin, r.j_begin);
-  for (int64_t k = 0; k < MAX_I + 16; ++k) {
-    if (k >= ni) {
-      c.pq[k] = c.qq[k] = PADDING;
-      c.pr[k] = c.qr[k] = 0;
-      continue;
-    }
-    const int64_t p = u0 + k * r.cos_a, q = v0 + k * r.sin_a;
+  for (int64_t k = 0; k < MAX_I + 8; ++k) {
+    const int64_t p = u0 + std::min(k, g.ni - 1) * r.cos_a, q = v0 + std::min(k, g.ni - 1) * r.sin_a;
     const int64_t pq = floor_div(p, 360), qq = floor_div(q, 360);
-    c.pq[k] = static_cast<int16_t>(pq - r.ox);
-    c.pr[k] = static_cast<int16_t>(p - 360 * pq);
-    c.qq[k] = static_cast<int16_t>(qq - r.oy);
-    c.qr[k] = static_cast<int16_t>(q - 360 * qq);
+    c.base[k] = static_cast<int32_t>((pq - r.ox) + (qq - r.oy) * r.source_pitch);
+    c.pr[k] = static_cast<int32_t>(p - 360 * pq);
+    c.qr[k] = static_cast<int32_t>(q - 360 * qq);
   }
+  int64_t ulo, uhi, vlo, vhi;
+  quotient_range(r.ox, r.ox + r.sw - 1, ulo, uhi);
+  quotient_range(r.oy, r.oy + r.sh - 1, vlo, vhi);
+  // U = u0 - j sin + i cos, V = v0 + j cos + i sin.
+  g.u_negative.start(u0, -r.sin_a, r.cos_a, ulo, std::min<int64_t>(uhi, -1));
+  g.u_positive.start(u0, -r.sin_a, r.cos_a, std::max<int64_t>(ulo, 0), uhi);
+  g.v_negative.start(v0, r.cos_a, r.sin_a, vlo, std::min<int64_t>(vhi, -1));
+  g.v_positive.start(v0, r.cos_a, r.sin_a, std::max<int64_t>(vlo, 0), vhi);
   return 1;
 }
 
 template <bool Keyed>
-__attribute__((always_inline)) inline void general_rows(const RotateJob& r, Columns& c) {
-  const int64_t ni = r.i_end - r.i_begin, nj = r.j_end - r.j_begin;
-  const int chunks = static_cast<int>((ni + 15) / 16);
-  const i16x16 zero = {}, ones = zero + 1;
-  const i16x16 sw = zero + static_cast<int16_t>(r.sw), sh = zero + static_cast<int16_t>(r.sh);
-  const i16x16 neg_ox = zero - static_cast<int16_t>(r.ox), neg_oy = zero - static_cast<int16_t>(r.oy);
-  const i16x16 lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  const i32x8 pitch = i32x8{} + static_cast<int32_t>(r.source_pitch);
-  for (int64_t j = 0; j < nj; ++j) {
-    const int64_t rv = j * r.sin_a, sv = -j * r.cos_a;
-    const int64_t kr = floor_div(rv, 360), ks = floor_div(sv, 360);
-    const i16x16 k_u = zero + static_cast<int16_t>(kr), r_u = zero + static_cast<int16_t>(rv - 360 * kr);
-    const i16x16 k_v = zero + static_cast<int16_t>(ks), r_v = zero + static_cast<int16_t>(sv - 360 * ks);
-    i16x16 first = zero + 32767, last = zero - 1;
-    for (int n = 0; n < chunks; ++n) {
-      const int at = n * 16;
-      i16x16 pq, pr, qq, qr;
-      __builtin_memcpy(&pq, c.pq + at, sizeof pq);
-      __builtin_memcpy(&pr, c.pr + at, sizeof pr);
-      __builtin_memcpy(&qq, c.qq + at, sizeof qq);
-      __builtin_memcpy(&qr, c.qr + at, sizeof qr);
-      // Comparisons give -1 for true.
-      i16x16 su = pq - k_u + (pr < r_u);
-      su += ones & ((su < neg_ox) & (pr != r_u));
-      i16x16 sv_ = qq - k_v + (qr < r_v);
-      sv_ += ones & ((sv_ < neg_oy) & (qr != r_v));
-      const i16x16 valid = (su >= zero) & (su < sw) & (sv_ >= zero) & (sv_ < sh);
-      const i16x16 index = lanes + static_cast<int16_t>(at);
-      const i16x16 as_first = valid ? index : zero + 32767, as_last = valid ? index : zero - 1;
-      first = as_first < first ? as_first : first;
-      last = as_last > last ? as_last : last;
-      const i16x8 su_lo = __builtin_shufflevector(su, su, 0, 1, 2, 3, 4, 5, 6, 7);
-      const i16x8 su_hi = __builtin_shufflevector(su, su, 8, 9, 10, 11, 12, 13, 14, 15);
-      const i16x8 sv_lo = __builtin_shufflevector(sv_, sv_, 0, 1, 2, 3, 4, 5, 6, 7);
-      const i16x8 sv_hi = __builtin_shufflevector(sv_, sv_, 8, 9, 10, 11, 12, 13, 14, 15);
-      const i32x8 off_lo = __builtin_convertvector(sv_lo, i32x8) * pitch + __builtin_convertvector(su_lo, i32x8);
-      const i32x8 off_hi = __builtin_convertvector(sv_hi, i32x8) * pitch + __builtin_convertvector(su_hi, i32x8);
-      __builtin_memcpy(c.offset + at, &off_lo, sizeof off_lo);
-      __builtin_memcpy(c.offset + at + 8, &off_hi, sizeof off_hi);
-    }
-    int lo = 32767, hi = -1;
-    for (int k = 0; k < 16; ++k) {
-      lo = std::min<int>(lo, first[k]);
-      hi = std::max<int>(hi, last[k]);
-    }
-    // Along a row both samples move monotonically, so the valid pixels are lo..hi, all of them.
+__attribute__((always_inline)) inline void general_rows(const RotateJob& r, General& g, Columns& c) {
+  const i32x8 zero = {};
+  const i32x8 neg_pitch = zero - static_cast<int32_t>(r.source_pitch);
+  const uint8_t key = static_cast<uint8_t>(r.key);
+  for (int64_t j = 0; j < g.nj; ++j) {
     uint8_t* to = r.target + j * r.target_pitch;
-    const uint8_t* from = r.source;
-    const int32_t* offset = c.offset;
-    if (Keyed) {
-      const uint8_t key = static_cast<uint8_t>(r.key);
-      for (int i = lo; i <= hi; ++i) {
-        const uint8_t p = from[offset[i]];
-        const uint8_t old = to[i];
-        to[i] = p == key ? old : p;
+    const Span* u_spans[2] = {&g.u_negative, &g.u_positive};
+    const Span* v_spans[2] = {&g.v_negative, &g.v_positive};
+    for (int un = 0; un < 2; ++un) {
+      int64_t ua, ub;
+      u_spans[un]->columns(g.ni, ua, ub);
+      if (ua >= ub) continue;
+      for (int vn = 0; vn < 2; ++vn) {
+        int64_t va, vb;
+        v_spans[vn]->columns(g.ni, va, vb);
+        const int lo = static_cast<int>(std::max(ua, va)), hi = static_cast<int>(std::min(ub, vb));
+        if (lo >= hi) continue;
+        // Row constants of this piece: U biased by 359 where negative, V likewise.
+        const int64_t ru = j * r.sin_a - (un == 0 ? 359 : 0), rv = -j * r.cos_a - (vn == 0 ? 359 : 0);
+        const int64_t ku = floor_div(ru, 360), kv = floor_div(rv, 360);
+        const i32x8 row = zero + static_cast<int32_t>(-ku - kv * r.source_pitch);
+        const i32x8 r_u = zero + static_cast<int32_t>(ru - 360 * ku), r_v = zero + static_cast<int32_t>(rv - 360 * kv);
+        for (int i = lo; i < hi; i += 8) {
+          i32x8 base, pr, qr;
+          __builtin_memcpy(&base, c.base + i, sizeof base);
+          __builtin_memcpy(&pr, c.pr + i, sizeof pr);
+          __builtin_memcpy(&qr, c.qr + i, sizeof qr);
+          // Comparisons give -1 for true.
+          const i32x8 off = base + row + (pr < r_u) + ((qr < r_v) & neg_pitch);
+          __builtin_memcpy(c.offset + i, &off, sizeof off);
+        }
+        const uint8_t* from = r.source;
+        const int32_t* offset = c.offset;
+        if (Keyed) {
+#pragma GCC unroll 4
+          for (int i = lo; i < hi; ++i) {
+            const uint8_t p = from[offset[i]];
+            const uint8_t old = to[i];
+            to[i] = p == key ? old : p;
+          }
+        } else {
+#pragma GCC unroll 4
+          for (int i = lo; i < hi; ++i) to[i] = from[offset[i]];
+        }
       }
-    } else {
-      for (int i = lo; i <= hi; ++i) to[i] = from[offset[i]];
     }
+    g.u_negative.next();
+    g.u_positive.next();
+    g.v_negative.next();
+    g.v_positive.next();
   }
 }
 
-void general_baseline(const RotateJob& r, Columns& c) {
-  if (r.key >= 0) general_rows<true>(r, c);
-  else general_rows<false>(r, c);
+void general_baseline(const RotateJob& r, General& g, Columns& c) {
+  if (r.key >= 0) general_rows<true>(r, g, c);
+  else general_rows<false>(r, g, c);
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void general_avx2(const RotateJob& r, Columns& c) {
-  if (r.key >= 0) general_rows<true>(r, c);
-  else general_rows<false>(r, c);
+VX_AVX2 void general_avx2(const RotateJob& r, General& g, Columns& c) {
+  if (r.key >= 0) general_rows<true>(r, g, c);
+  else general_rows<false>(r, g, c);
 }
 #endif
 
@@ -335,13 +524,25 @@ int rotate_right_angle(const RotateJob& r, int fast_paths) {
   if (!build_maps(r, m)) return 0;
   if (m.ia >= m.iz || m.ja >= m.jz) return 1;
 #if defined(__x86_64__)
-  if (m.rows_follow_j && fast_paths >= FAST_SSSE3 && m.iz - m.ia >= 16 && r.source_pitch >= 16) {
-    rows_by_shuffle(r, m);
-    return 1;
+  if (m.rows_follow_j && r.source_pitch >= 16) {
+    if (fast_paths >= FAST_AVX2 && m.iz - m.ia >= 32) {
+      rows_by_shuffle_avx2(r, m);
+      return 1;
+    }
+    if (fast_paths >= FAST_SSSE3 && m.iz - m.ia >= 16) {
+      rows_by_shuffle(r, m);
+      return 1;
+    }
   }
-  if (!m.rows_follow_j && fast_paths >= FAST_SSE2 && r.source_pitch >= 16) {
-    columns_by_transpose(r, m);
-    return 1;
+  if (!m.rows_follow_j && r.source_pitch >= 16) {
+    if (fast_paths >= FAST_AVX2) {
+      columns_by_transpose_avx2(r, m);
+      return 1;
+    }
+    if (fast_paths >= FAST_SSE2) {
+      columns_by_transpose(r, m);
+      return 1;
+    }
   }
 #endif
   scalar_rows(r, m, m.ja, m.jz, m.ia, m.iz);
@@ -349,15 +550,16 @@ int rotate_right_angle(const RotateJob& r, int fast_paths) {
 }
 
 int rotate_general(const RotateJob& r, int fast_paths) {
-  static Columns columns;  // 3 KB; kept out of the stack frame
-  if (!build_columns(r, columns)) return 0;
+  static Columns columns;  // 5 KB; kept out of the stack frame
+  General g;
+  if (!prepare_general(r, g, columns)) return 0;
 #if defined(__x86_64__)
   if (fast_paths >= FAST_AVX2) {
-    general_avx2(r, columns);
+    general_avx2(r, g, columns);
     return 1;
   }
 #endif
-  general_baseline(r, columns);
+  general_baseline(r, g, columns);
   return 1;
 }
 
