@@ -190,6 +190,9 @@ TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
 }
 
 TEST_F(SdlWindow, ControllerPluggedInMapsToEngineButtonsUntilPulledOut) {
+  // Other tests' windows on the same display may hold the focus, and SDL drops pad input
+  // of a program in the background.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   platform::JoystickReading r{};
   EXPECT_EQ(host_->joystick_read(0, &r), 0);
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
