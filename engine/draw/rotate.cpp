@@ -29,8 +29,8 @@ int blit_rotated(int dx1, int dy1, int dx2, int dy2, int angle, int slot, int sx
   const int64_t w = static_cast<int64_t>(dx2) - dx1, h = static_cast<int64_t>(dy2) - dy1;
   int32_t fw, fh;
   draw_detail::target_frame(fw, fh);
-  const int64_t cw = dx1 + w > fw ? fw - dx1 : w;
-  const int64_t ch = dy1 + h > fh ? fh - dy1 : h;
+  const int64_t cw = dx1 + w > fw ? fw - static_cast<int64_t>(dx1) : w;
+  const int64_t ch = dy1 + h > fh ? fh - static_cast<int64_t>(dy1) : h;
   const int64_t i0 = dx1 < 0 ? -static_cast<int64_t>(dx1) : 0;
   const int64_t j0 = dy1 < 0 ? -static_cast<int64_t>(dy1) : 0;
   if (cw < i0 || ch < j0) return 1;
