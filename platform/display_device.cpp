@@ -57,8 +57,8 @@ void free_surface(Surface* s) {
 
 bool usable(const Surface* s) { return s && !s->locked && !s->dc_open && !s->lost; }
 
-// One row of a keyed copy: the source pixels outside low..high (0 <= low <= high <= 255).
-void keyed_row(uint8_t* to, const uint8_t* from, int w, int low, int high) {
+// A keyed copy of w x h pixels: the source pixels outside low..high (0 <= low <= high <= 255).
+void keyed_copy(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int w, int h, int low, int high) {
 #if defined(__SSE2__)
   if (w >= 8) {
     const __m128i base = _mm_set1_epi8(static_cast<char>(low)), span = _mm_set1_epi8(static_cast<char>(high - low));
@@ -69,22 +69,27 @@ void keyed_row(uint8_t* to, const uint8_t* from, int w, int low, int high) {
     };
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     auto load8 = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    // The last block overlaps the one before it. It is worked out before anything is stored, so
-    // no load waits for an overlapping store; copying a pixel twice gives the same result.
-    if (w < 16) {
-      const __m128i last = merge(load8(from + w - 8), load8(to + w - 8));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), merge(load8(from), load8(to)));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + w - 8), last);
-      return;
+    auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    auto store8 = [](uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); };
+    // A row's last block overlaps the one before it. It is worked out before anything of the
+    // row is stored, so no load waits for an overlapping store; a pixel copied twice is the same.
+    for (int row = 0; row < h; ++row, to += to_pitch, from += from_pitch) {
+      if (w < 16) {
+        const __m128i last = merge(load8(from + w - 8), load8(to + w - 8));
+        store8(to, merge(load8(from), load8(to)));
+        store8(to + w - 8, last);
+      } else {
+        const __m128i last = merge(load(from + w - 16), load(to + w - 16));
+        for (int i = 0; i < w - 16; i += 16) store(to + i, merge(load(from + i), load(to + i)));
+        store(to + w - 16, last);
+      }
     }
-    const __m128i last = merge(load(from + w - 16), load(to + w - 16));
-    for (int i = 0; i < w - 16; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), merge(load(from + i), load(to + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + w - 16), last);
     return;
   }
 #endif
-  for (int i = 0; i < w; ++i)
-    if (from[i] < low || from[i] > high) to[i] = from[i];
+  for (int row = 0; row < h; ++row, to += to_pitch, from += from_pitch)
+    for (int i = 0; i < w; ++i)
+      if (from[i] < low || from[i] > high) to[i] = from[i];
 }
 
 // One row of an opaque copy. Tile rows are short, where a call of memcpy costs more than the copy.
@@ -174,12 +179,11 @@ int surface_blt_fast(Surface* target, int x, int y, Surface* source, const Rect*
   if (x < 0 || y < 0 || x + w > target->width || y + h > target->height) return 0;
   const int low = std::max(source->key_low, 0), high = std::min(source->key_high, 255);
   const bool keyed = (flags & BLT_SRCKEY) != 0 && low <= high;  // a key no pixel can have is none
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* from = source->memory.data() + (sr.top + row) * source->pitch + sr.left;
-    uint8_t* to = target->memory.data() + (y + row) * target->pitch + x;
-    if (keyed) keyed_row(to, from, w, low, high);
-    else copy_row(to, from, w);
-  }
+  const uint8_t* from = source->memory.data() + sr.top * source->pitch + sr.left;
+  uint8_t* to = target->memory.data() + y * target->pitch + x;
+  if (keyed) keyed_copy(to, target->pitch, from, source->pitch, w, h, low, high);
+  else
+    for (int row = 0; row < h; ++row) copy_row(to + row * target->pitch, from + row * source->pitch, w);
   if (target->primary) show(target);
   return 1;
 }

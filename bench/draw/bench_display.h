@@ -1,5 +1,7 @@
 // The display every drawing benchmark draws on: the headless host, the back buffer and the
-// play view's pictures, made once per run. Benchmark files of this folder share it.
+// play view's pictures, made once per run. Benchmark files of this folder share it: a file
+// added here (text drawing, say) joins draw_bench, registers with BENCHMARK() and calls
+// bench_display() before its loop.
 #pragma once
 #include <cstdint>
 

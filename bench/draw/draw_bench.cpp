@@ -1,6 +1,8 @@
 // The drawing's costs beside peers doing the same work, in one run, with the goal ratios
 // printed at the end. `draw_bench --once` instead does each measured operation exactly once,
-// for instruction counts under callgrind.
+// each in a function of its own, for instruction counts that repeat exactly:
+//   valgrind --tool=callgrind --callgrind-out-file=draw.cg draw_bench --once
+//   callgrind_annotate --inclusive=yes draw.cg | grep once_
 #include <SDL.h>
 #include <SDL2_rotozoom.h>
 #include <benchmark/benchmark.h>
