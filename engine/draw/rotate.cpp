@@ -51,8 +51,6 @@ int blit_rotated(int dx1, int dy1, int dx2, int dy2, int angle, int slot, int sx
   job.source_x = sx1;
   job.source_y = sy1;
   job.source_pitch = source.access.pitch;
-  job.source = source.access.pixels + sy1 * job.source_pitch + sx1;
-  job.source_surface_width = source.access.width;
   job.target_pitch = target.access.pitch;
   job.i_begin = i0;
   job.i_end = cw;
@@ -70,6 +68,7 @@ int blit_rotated(int dx1, int dy1, int dx2, int dy2, int angle, int slot, int sx
 
   const int fast = draw_fast_paths();
   if (job.i_begin < job.i_end && job.j_begin < job.j_end && job.sw > 0 && job.sh > 0) {
+    job.source = source.access.pixels + sy1 * job.source_pitch + sx1;
     job.target = target.access.pixels + (dy1 + job.j_begin) * job.target_pitch + (dx1 + job.i_begin);
     if (fast == FAST_NONE || (!rotate_detail::rotate_right_angle(job, fast) && !rotate_detail::rotate_general(job, fast)))
       rotate_detail::rotate_plain(job);

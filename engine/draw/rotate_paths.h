@@ -9,7 +9,6 @@ struct RotateJob {
   const uint8_t* source;  // pixel (sx1, sy1)
   intptr_t source_pitch;
   int64_t source_x, source_y;  // sx1, sy1 in the surface
-  int64_t source_surface_width;
   uint8_t* target;  // the first visible pixel, (dx1 + i_begin, dy1 + j_begin)
   intptr_t target_pitch;
   // Visible destination-local columns and rows, i_begin <= i < i_end, j_begin <= j < j_end.
