@@ -25,7 +25,7 @@ struct RotateJob {
   uint8_t* target_row(int64_t j) const { return target + (j - j_begin) * target_pitch; }
 };
 
-// Every visible pixel, one at a time, as the definition reads.
+// The plain loop: every visible pixel, one at a time.
 void rotate_plain(const RotateJob& job);
 // The angle's cosine or sine is 0: every row reads one source row (or column) through fixed
 // column (or row) maps. Returns 0 when this form does not apply.

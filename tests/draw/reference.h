@@ -1,5 +1,5 @@
-// The plain loops, written out step by step as the drawing's definition reads. The engine's
-// faster forms are compared with these; they are not used by the programs.
+// The plain loops, written out step by step. The engine's faster forms are compared with
+// these; the programs never use them.
 #pragma once
 #include <cstdint>
 #include <functional>
