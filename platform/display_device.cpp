@@ -57,33 +57,43 @@ void free_surface(Surface* s) {
 
 bool usable(const Surface* s) { return s && !s->locked && !s->dc_open && !s->lost; }
 
+#if defined(__SSE2__)
+// Keyed rows of at least 8 pixels; Single: a key of one colour (low == high), one comparison.
+template <bool Single>
+void keyed_blocks(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int w, int h, int low, int high) {
+  const __m128i base = _mm_set1_epi8(static_cast<char>(low)), span = _mm_set1_epi8(static_cast<char>(high - low));
+  auto merge = [&](__m128i s, __m128i d) {
+    // In the key exactly when s - low, taken unsigned, is at most high - low.
+    const __m128i keyed =
+        Single ? _mm_cmpeq_epi8(s, base) : _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(s, base), span), span);
+    return _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s));
+  };
+  auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto load8 = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  auto store8 = [](uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); };
+  // A row's last block overlaps the one before it. It is worked out before anything of the row
+  // is stored, so no load waits for an overlapping store; a pixel copied twice is the same.
+  for (int row = 0; row < h; ++row, to += to_pitch, from += from_pitch) {
+    if (w < 16) {
+      const __m128i last = merge(load8(from + w - 8), load8(to + w - 8));
+      store8(to, merge(load8(from), load8(to)));
+      store8(to + w - 8, last);
+    } else {
+      const __m128i last = merge(load(from + w - 16), load(to + w - 16));
+      for (int i = 0; i < w - 16; i += 16) store(to + i, merge(load(from + i), load(to + i)));
+      store(to + w - 16, last);
+    }
+  }
+}
+#endif
+
 // A keyed copy of w x h pixels: the source pixels outside low..high (0 <= low <= high <= 255).
 void keyed_copy(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int w, int h, int low, int high) {
 #if defined(__SSE2__)
   if (w >= 8) {
-    const __m128i base = _mm_set1_epi8(static_cast<char>(low)), span = _mm_set1_epi8(static_cast<char>(high - low));
-    // In the key exactly when s - low, taken unsigned, is at most high - low.
-    auto merge = [&](__m128i s, __m128i d) {
-      const __m128i keyed = _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(s, base), span), span);
-      return _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s));
-    };
-    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    auto load8 = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-    auto store8 = [](uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); };
-    // A row's last block overlaps the one before it. It is worked out before anything of the
-    // row is stored, so no load waits for an overlapping store; a pixel copied twice is the same.
-    for (int row = 0; row < h; ++row, to += to_pitch, from += from_pitch) {
-      if (w < 16) {
-        const __m128i last = merge(load8(from + w - 8), load8(to + w - 8));
-        store8(to, merge(load8(from), load8(to)));
-        store8(to + w - 8, last);
-      } else {
-        const __m128i last = merge(load(from + w - 16), load(to + w - 16));
-        for (int i = 0; i < w - 16; i += 16) store(to + i, merge(load(from + i), load(to + i)));
-        store(to + w - 16, last);
-      }
-    }
+    if (low == high) keyed_blocks<true>(to, to_pitch, from, from_pitch, w, h, low, high);
+    else keyed_blocks<false>(to, to_pitch, from, from_pitch, w, h, low, high);
     return;
   }
 #endif
