@@ -36,8 +36,12 @@ struct ShellGlobals {
 };
 extern ShellGlobals shell;
 
-// Tests: everything of the shell back to its state at load.
+// Tests: everything of the shell back to its state at load (the state handlers are kept).
 void reset_shell();
+// Tests, between runs: releases what a run left open and puts every module of the engine below
+// the play code (shell, input, display, colour tables, drawing, sound, music, messages) back to
+// its state at load.
+void reset_engine();
 // Programs, before app_main: the handler of each GameState (null = none).
 void set_state_handlers(const StateHandler handlers[STATE_COUNT]);
 // The program entry: 0 when the display cannot be created, else the WM_QUIT code (1).

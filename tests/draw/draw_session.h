@@ -60,13 +60,7 @@ class DrawSession {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
-  static void reset_all() {
-    platform::device_release();
-    reset_shell();
-    reset_display();
-    reset_colour_tables();
-    reset_draw();
-  }
+  static void reset_all() { reset_engine(); }
   // A picture slot of the given size holding slot_pattern (or `pattern`).
   void picture(int slot, int width, int height, uint8_t (*pattern)(int, int) = slot_pattern) {
     create_picture_slot(slot, width, height);

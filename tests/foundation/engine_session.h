@@ -35,15 +35,7 @@ class EngineSession {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
-  static void reset_all() {
-    if (shell.report_log) std::fclose(shell.report_log);
-    platform::device_release();
-    platform::reset_messages();
-    reset_shell();
-    reset_input();
-    reset_display();
-    reset_colour_tables();
-  }
+  static void reset_all() { reset_engine(); }
   // A display with the back buffer and slot 7, as start-up leaves it (no window procedure).
   void open_display() {
     host.open_window("test");

@@ -58,21 +58,8 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::reset_engine() {
-  if (shell.report_log) std::fclose(shell.report_log);
-  release_display();
-  platform::device_release();
-  reset_sound();
-  platform::midi_reset();
-  music_init();
-  free_font_record();
-  reset_draw();
-  reset_draw_target();
-  platform::reset_messages();
-  reset_shell();
+  ::reset_engine();
   for (int s = 0; s < STATE_COUNT; ++s) shell.handlers[s] = nullptr;
-  reset_input();
-  reset_display();
-  reset_colour_tables();
   reset_world();
   reset_play();
   reset_game_front();
