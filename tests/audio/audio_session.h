@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "platform/sound/midi_commands.h"
-#include "tests/foundation/engine_session.h"
+#include "tests/support/engine_session.h"
 
 class AudioSession : public EngineSession {
  public:

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/messages.h"
+#include "tests/support/engine_session.h"
 
 // Blend and shade formulas that are not symmetric, so a swapped operand shows.
 inline uint8_t test_blend(int a, int b) { return static_cast<uint8_t>(a * 7 + b * 3 + 1); }
@@ -31,16 +32,9 @@ inline uint8_t back_pattern(int x, int y) { return static_cast<uint8_t>(x * 7 + 
 // Picture slots: every seventh diagonal is colour 0, the key of most cases.
 inline uint8_t slot_pattern(int x, int y) { return (x + y) % 7 == 0 ? 0 : static_cast<uint8_t>(x * 5 + y * 11 + 3); }
 
-class DrawSession {
+class DrawSession : public EngineSession {
  public:
   explicit DrawSession(int extra_pitch = 0) {
-    char name[] = "/tmp/vx-draw-XXXXXX";
-    folder_ = mkdtemp(name);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    platform::set_host(&host);
-    platform::set_program_folder((folder_ + "/").c_str());
-    reset_all();
     host.open_window("draw");
     // Created before the display so that every surface gets the extra pitch.
     platform::device_create(platform::DEFAULT_DISPLAY_MEMORY);
@@ -53,14 +47,6 @@ class DrawSession {
     build_sine_table();
     paint(display.back_buffer, back_pattern);
   }
-  ~DrawSession() {
-    reset_all();
-    platform::set_program_folder(nullptr);
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  static void reset_all() { reset_engine(); }
   // A picture slot of the given size holding slot_pattern (or `pattern`).
   void picture(int slot, int width, int height, uint8_t (*pattern)(int, int) = slot_pattern) {
     create_picture_slot(slot, width, height);
@@ -99,13 +85,6 @@ class DrawSession {
     for (size_t i = 0; i < now.size(); ++i) n += now[i] != before[i];
     return n;
   }
-  std::string path(const std::string& name) const { return folder_ + "/" + name; }
-
-  platform::HeadlessHost host;
-
- private:
-  std::string folder_;
-  std::filesystem::path previous_;
 };
 
 // The text of a fixture file: cases, each a title line and rows of two-digit hex pixels.

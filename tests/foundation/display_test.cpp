@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 
-#include "engine_session.h"
+#include "tests/support/engine_session.h"
 #include "platform/text_encoding.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Keys and joystick by polling, the edge detector's latch, and waits.
 #include <gtest/gtest.h>
 
-#include "engine_session.h"
+#include "tests/support/engine_session.h"
 #include "platform/keys.h"
 
 namespace {

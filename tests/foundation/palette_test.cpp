@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bmp_writer.h"
-#include "engine_session.h"
+#include "tests/support/engine_session.h"
 
 namespace {
 

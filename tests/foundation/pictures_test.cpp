@@ -3,7 +3,7 @@
 
 #include "bmp_writer.h"
 #include "engine/display/pictures.h"
-#include "engine_session.h"
+#include "tests/support/engine_session.h"
 
 namespace {
 

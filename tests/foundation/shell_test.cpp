@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine_session.h"
+#include "tests/support/engine_session.h"
 #include "platform/keys.h"
 
 namespace {
