@@ -5,27 +5,42 @@
 #include "engine/display/palette.h"
 #include "engine/shell/shell.h"
 #include "platform/keys.h"
+#include "platform/text_encoding.h"
 
 DisplayGlobals display;
 
 namespace {
-// The log texts are kept as code page 932 bytes, as the log file is read with that encoding.
-// 総VRAM容量, VRAM空き容量, プライマリサーフェス, バックサーフェス, バッファスプライトサーフェス,
-// スプライト番号, VRAM容量, スプライト解放(ユーザ指示), スプライト解放, 全解放後VRAM空き容量
-const char LOG_TOTAL[] = "\x91\x8d" "VRAM\x97\x65\x97\xca   %9.2lf KB\n";
-const char LOG_PRIMARY[] = "VRAM\x8b\xf3\x82\xab\x97\x65\x97\xca %9.2lf KB \x83\x76\x83\x89\x83\x43\x83\x7d\x83\x8a\x83\x54\x81\x5b\x83\x74\x83\x46\x83\x58\n";
-const char LOG_BACK[] = "VRAM\x8b\xf3\x82\xab\x97\x65\x97\xca %9.2lf KB \x83\x6f\x83\x62\x83\x4e\x83\x54\x81\x5b\x83\x74\x83\x46\x83\x58\n";
-const char LOG_BUFFER[] = "VRAM\x8b\xf3\x82\xab\x97\x65\x97\xca %9.2lf KB \x83\x6f\x83\x62\x83\x74\x83\x40\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x83\x54\x81\x5b\x83\x74\x83\x46\x83\x58\n";
-const char LOG_SLOT[] = "VRAM\x8b\xf3\x82\xab\x97\x65\x97\xca   %9.2lf KB \x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x94\xd4\x8d\x86 %2d\n";
-const char LOG_RELEASE_ONE[] = "VRAM\x97\x65\x97\xca   %9.2lf KB \x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x89\xf0\x95\xfa(\x83\x86\x81\x5b\x83\x55\x8e\x77\x8e\xa6)\n";
-const char LOG_RELEASE_SHUTDOWN[] = "VRAM\x8b\xf3\x82\xab\x97\x65\x97\xca   %9.2lf KB \x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x89\xf0\x95\xfa\n";
-const char LOG_RELEASED_ALL[] = "\x91\x53\x89\xf0\x95\xfa\x8c\xe3VRAM\x8b\xf3\x82\xab\x97\x65\x97\xca   %9.2lf KB\n";
+// The log is read as code page 932: each format is converted once from its UTF-8 text.
+enum LogLine {
+  LOG_TOTAL, LOG_PRIMARY, LOG_BACK, LOG_BUFFER, LOG_SLOT, LOG_RELEASE_ONE, LOG_RELEASE_SHUTDOWN,
+  LOG_RELEASED_ALL, LOG_LINES
+};
+const char* const LOG_TEXTS[LOG_LINES] = {
+    "総VRAM容量   %9.2lf KB\n",
+    "VRAM空き容量 %9.2lf KB プライマリサーフェス\n",
+    "VRAM空き容量 %9.2lf KB バックサーフェス\n",
+    "VRAM空き容量 %9.2lf KB バッファスプライトサーフェス\n",
+    "VRAM空き容量   %9.2lf KB スプライト番号 %2d\n",
+    "VRAM容量   %9.2lf KB スプライト解放(ユーザ指示)\n",
+    "VRAM空き容量   %9.2lf KB スプライト解放\n",
+    "全解放後VRAM空き容量   %9.2lf KB\n",
+};
 
-void log_memory(const char* format, double bytes) {
-  if (shell.report_log) std::fprintf(shell.report_log, format, bytes / 1024.0);
+const char* log_format(LogLine line) {
+  static char formats[LOG_LINES][96];
+  static bool converted = false;
+  if (!converted) {
+    for (int i = 0; i < LOG_LINES; ++i) platform::utf8_to_cp932(LOG_TEXTS[i], formats[i], sizeof formats[i]);
+    converted = true;
+  }
+  return formats[line];
 }
-void log_memory_slot(const char* format, double bytes, int slot) {
-  if (shell.report_log) std::fprintf(shell.report_log, format, bytes / 1024.0, slot);
+
+void log_memory(LogLine line, double bytes) {
+  if (shell.report_log) std::fprintf(shell.report_log, log_format(line), bytes / 1024.0);
+}
+void log_memory_slot(LogLine line, double bytes, int slot) {
+  if (shell.report_log) std::fprintf(shell.report_log, log_format(line), bytes / 1024.0, slot);
 }
 }  // namespace
 

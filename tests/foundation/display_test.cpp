@@ -53,6 +53,10 @@ TEST(DisplayLog, LinesInOrderAsCodePage932) {
                                line("全解放後VRAM空き容量   %9.2lf KB\n", total);
   const auto bytes = session.read("report.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+  // Independent of the converter: the first character is 総, 0x91 0x8D in code page 932.
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0x91);
+  EXPECT_EQ(bytes[1], 0x8D);
 }
 
 class PresentTest : public ::testing::Test {
