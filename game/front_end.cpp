@@ -6,6 +6,7 @@
 #include "engine/draw/draw.h"
 #include "engine/play/play.h"
 #include "engine/play/title.h"
+#include "engine/program/program.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
 #include "engine/world/world.h"
@@ -31,13 +32,13 @@ void start_stage(int32_t n) {
 void reset_game_front() { game_front = GameFrontGlobals{}; }
 
 void install_game() {
+  ProgramSettings settings;
   const StateHandler handlers[STATE_COUNT] = {game_setup, update_play, game_menu, update_turn, update_move, nullptr};
-  set_state_handlers(handlers);
-  PlayHooks hooks;
-  hooks.stage_cleared = save_after_clear;
-  hooks.draw_final_picture = draw_final_picture_full;
-  set_play_hooks(hooks);
-  world.stage_count = GAME_STAGES;
+  for (int s = 0; s < STATE_COUNT; ++s) settings.shell.handlers[s] = handlers[s];
+  settings.stage_count = GAME_STAGES;
+  settings.play_hooks.stage_cleared = save_after_clear;
+  settings.play_hooks.draw_final_picture = draw_final_picture_full;
+  install_program(settings);
 }
 
 int read_stage_file(const char* name, int count) {

@@ -165,7 +165,7 @@ void sdl_overlay() {
 // The same mapping as the engine's, from the same table: destination pixel to source pixel.
 void pixman_rotate(int angle) {
   Peers& p = peers();
-  const double c = shell.sine_table[angle + 90] / 360.0, s = shell.sine_table[angle] / 360.0, h = VIEW / 2;
+  const double c = core.sine_table[angle + 90] / 360.0, s = core.sine_table[angle] / 360.0, h = VIEW / 2;
   pixman_transform_t t;
   pixman_transform_init_identity(&t);
   t.matrix[0][0] = pixman_double_to_fixed(c);
@@ -190,7 +190,7 @@ void plain_rotate(int angle) {
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 250; ++x) plain_source[y * 252 + x] = canvas_pixel(x, y);
   }
-  reference::blit_rotated({plain_target.data(), 320, 320, 240}, {plain_source.data(), 252, 250, 240}, shell.sine_table, 0,
+  reference::blit_rotated({plain_target.data(), 320, 320, 240}, {plain_source.data(), 252, 250, 240}, core.sine_table, 0,
                           0, VIEW, VIEW, angle, 0, 0, VIEW, VIEW, -1);
 }
 

@@ -72,5 +72,3 @@ void music_play_once();
 int music_command(const char* command, char* reply, int reply_size);
 // Frame loop, once per frame: posts the end-of-piece message of a piece that has ended.
 void music_poll();
-// The program's folder with a trailing backslash (a static buffer).
-const char* program_directory();

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "engine/audio/audio.h"
+#include "engine/core/core.h"
 #include "platform/sound/riff.h"
 
 SoundGlobals sound;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/core.h"
 #include "engine/display/palette.h"
-#include "engine/shell/shell.h"
 #include "platform/keys.h"
 #include "platform/text_encoding.h"
 
@@ -37,10 +37,10 @@ const char* log_format(LogLine line) {
 }
 
 void log_memory(LogLine line, double bytes) {
-  if (shell.report_log) std::fprintf(shell.report_log, log_format(line), bytes / 1024.0);
+  if (core.report_log) std::fprintf(core.report_log, log_format(line), bytes / 1024.0);
 }
 void log_memory_slot(LogLine line, double bytes, int slot) {
-  if (shell.report_log) std::fprintf(shell.report_log, log_format(line), bytes / 1024.0, slot);
+  if (core.report_log) std::fprintf(core.report_log, log_format(line), bytes / 1024.0, slot);
 }
 }  // namespace
 
@@ -110,7 +110,7 @@ int present_frame(int clear, int colour_index) {
     display.screenshot_latch = 0;
   }
   int result;
-  if (shell.flip_mode == 1)
+  if (display.flip_mode == 1)
     result = surface_flip(display.primary);
   else
     result = surface_blt_fast(display.primary, 0, 0, display.back_buffer, &display.present_rect, BLT_WAIT);

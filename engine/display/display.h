@@ -20,6 +20,7 @@ struct DisplayGlobals {
   platform::Rect present_rect = {0, 0, 320, 240};
   int32_t draw_target = -1;       // -1 = back buffer, 0..7 = picture slot
   int32_t screenshot_latch = 0;
+  int32_t flip_mode = 0;  // 1: present_frame flips pages (F10 held when the window opened)
 };
 extern DisplayGlobals display;
 

@@ -5,17 +5,13 @@
 #include "platform/files.h"
 #include "platform/picture_file.h"
 
-namespace {
-struct PictureFile {
-  int slot;
-  const char* path;
-  int width, height;
-};
-const PictureFile PICTURES[] = {
+const PictureFile STANDARD_PICTURES[PICTURE_FILES] = {
     {1, "data\\pic01.bmp", 250, 240}, {2, "data\\pic02.bmp", 200, 180}, {3, "data\\pic03.bmp", 200, 50},
     {4, "data\\pic04.bmp", 240, 240}, {5, "data\\pic05.bmp", 240, 240}, {6, "data\\pic06.bmp", 320, 80},
     {7, "data\\pic07.bmp", 320, 240},
 };
+
+namespace {
 
 // The clipping shared by the six copies: always against a 320 x 240 destination.
 void clipped_copy(platform::Surface* target, int x, int y, platform::Surface* source, int left, int top,
@@ -40,9 +36,11 @@ constexpr int KEYED = platform::BLT_WAIT | platform::BLT_SRCKEY;
 constexpr int OPAQUE = platform::BLT_WAIT;
 }  // namespace
 
-void load_all_pictures() {
-  for (const auto& p : PICTURES) load_picture(p.slot, p.path, p.width, p.height);
+void load_pictures(const PictureFile* table, int count) {
+  for (int i = 0; table && i < count; ++i) load_picture(table[i].slot, table[i].path, table[i].width, table[i].height);
 }
+
+void load_all_pictures() { load_pictures(STANDARD_PICTURES, PICTURE_FILES); }
 
 int load_picture(int slot, const char* path, int width, int height) {
   create_picture_slot(slot, width, height);

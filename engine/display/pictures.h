@@ -1,6 +1,19 @@
 // Loading pictures into slots and the six clipped rectangle copies.
 #pragma once
 
+// One picture file of a program: the slot it goes into and the slot's size.
+struct PictureFile {
+  int slot;
+  const char* path;
+  int width, height;
+};
+constexpr int PICTURE_FILES = 7;
+// The seven pictures both programs load ("data\pic01.bmp" into slot 1 ... slot 7).
+extern const PictureFile STANDARD_PICTURES[PICTURE_FILES];
+
+// Start-up and re-activation: every picture of the table into its slot.
+void load_pictures(const PictureFile* table, int count);
+// The standard seven.
 void load_all_pictures();
 int load_picture(int slot, const char* path, int width, int height);
 int load_picture_raw(int slot, const char* path, int width, int height);

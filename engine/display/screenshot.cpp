@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/audio/audio.h"
+#include "engine/core/core.h"
 #include "engine/display/display.h"
 #include "engine/display/palette.h"
 #include "platform/display_device.h"

@@ -1,8 +1,8 @@
 // Effect blits from a picture slot to the draw target, the scaled blit, and the particles.
 #include <algorithm>
 
+#include "engine/core/core.h"
 #include "engine/draw/draw_internal.h"
-#include "engine/shell/shell.h"
 
 using draw_detail::keyed_out;
 using draw_detail::Locked;
@@ -198,7 +198,7 @@ void particle_burst(int slot, int key, double t, int spread_x, int spread_y, int
 }
 
 void particle_step() {
-  const double dt = shell.frame_time;
+  const double dt = core.frame_time;
   const int drawing = begin_draw();
   for (int32_t n = 0; n < draw.particle_count; ++n) {
     Particle& q = particle_store[n];

@@ -1,7 +1,7 @@
 // The rotated view blit: checks, locks, and the plain per-pixel loop.
+#include "engine/core/core.h"
 #include "engine/draw/draw_internal.h"
 #include "engine/draw/rotate_paths.h"
-#include "engine/shell/shell.h"
 
 using draw_detail::Locked;
 using rotate_detail::RotateJob;
@@ -62,8 +62,8 @@ int blit_rotated(int dx1, int dy1, int dx2, int dy2, int angle, int slot, int sx
   job.sh = static_cast<int64_t>(sy2) - sy1;
   job.ox = (w - job.sw) >> 1;
   job.oy = (h - job.sh) >> 1;
-  job.cos_a = shell.sine_table[angle + 90];
-  job.sin_a = shell.sine_table[angle];
+  job.cos_a = core.sine_table[angle + 90];
+  job.sin_a = core.sine_table[angle];
   job.key = key >= 0 && key <= 255 ? key : -1;
 
   const int fast = draw_fast_paths();

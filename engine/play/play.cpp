@@ -1,6 +1,7 @@
 #include "engine/play/play.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/core.h"
 #include "engine/display/display.h"
 #include "engine/display/pictures.h"
 #include "engine/draw/draw.h"
@@ -233,7 +234,7 @@ void update_move() {
   draw_piece();
   present_frame(0, 0);
 
-  const double step = shell.frame_time * MOVE_SPEED;
+  const double step = core.frame_time * MOVE_SPEED;
   world.anim_progress += step;
   if (world.anim_progress + step >= TILE) {
     world.anim_frame = 0;
@@ -259,7 +260,7 @@ void update_turn() {
   draw_piece();
   present_frame(0, 0);
 
-  const double step = shell.frame_time * TURN_SPEED;
+  const double step = core.frame_time * TURN_SPEED;
   world.anim_progress += step;
   // The tick is compared in 18-degree units but stored in 10-degree ones, as the sound has always done.
   if (!world.sound_off && static_cast<int32_t>(world.anim_progress / 18) != play.turn_tick) {

@@ -1,4 +1,5 @@
 #include "engine/audio/audio.h"
+#include "engine/core/core.h"
 #include "engine/display/display.h"
 #include "engine/display/palette.h"
 #include "engine/draw/draw.h"
@@ -9,8 +10,8 @@
 #include "platform/sound/midi_commands.h"
 
 void reset_engine() {
-  if (shell.report_log) std::fclose(shell.report_log);
-  shell.report_log = nullptr;  // the releases below log into it when it is open
+  if (core.report_log) std::fclose(core.report_log);
+  core.report_log = nullptr;  // the releases below log into it when it is open
   release_display();
   platform::device_release();
   reset_sound();
@@ -21,6 +22,7 @@ void reset_engine() {
   reset_draw_target();
   platform::reset_messages();
   reset_shell();
+  reset_core();
   reset_input();
   reset_display();
   reset_colour_tables();

@@ -1,6 +1,5 @@
 #include "engine/shell/shell.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -16,10 +15,12 @@
 ShellGlobals shell;
 
 namespace {
-const char* const WINDOW_CAPTION = "Vextor Sports 3 (Created by Q.Z.ORBANE)";
-const char* const SOUND_FILES[SOUND_EFFECT_COUNT] = {"data\\snd01.wav", "data\\snd02.wav", "data\\snd03.wav",
-                                                     "data\\snd04.wav", "data\\snd05.wav", "data\\snd06.wav",
-                                                     "data\\snd07.wav"};
+void close_log() {
+  if (core.report_log) {
+    std::fclose(core.report_log);
+    core.report_log = nullptr;
+  }
+}
 
 void shutdown_program(platform::WindowHandle window) {
   present_frame(1, 0);
@@ -28,31 +29,25 @@ void shutdown_program(platform::WindowHandle window) {
   free_font_record();
   music_shutdown();
   platform::destroy_window(window);
-  if (shell.report_log) {
-    std::fclose(shell.report_log);
-    shell.report_log = nullptr;
-  }
+  close_log();
 }
 }  // namespace
 
 void reset_shell() {
-  StateHandler kept[STATE_COUNT];
-  for (int i = 0; i < STATE_COUNT; ++i) kept[i] = shell.handlers[i];
+  const ShellSettings kept = shell.settings;
   shell = ShellGlobals{};
-  for (int i = 0; i < STATE_COUNT; ++i) shell.handlers[i] = kept[i];
+  shell.settings = kept;
 }
+
+void set_shell_settings(const ShellSettings& settings) { shell.settings = settings; }
 
 void set_state_handlers(const StateHandler handlers[STATE_COUNT]) {
-  for (int i = 0; i < STATE_COUNT; ++i) shell.handlers[i] = handlers[i];
-}
-
-void build_sine_table() {
-  for (int i = 0; i < 450; ++i) shell.sine_table[i] = static_cast<int32_t>(360.0 * std::sin(i * 6.28305307 / 360.0));
+  for (int i = 0; i < STATE_COUNT; ++i) shell.settings.handlers[i] = handlers[i];
 }
 
 void dispatch_state() {
-  if (shell.game_state >= 0 && shell.game_state < STATE_COUNT && shell.handlers[shell.game_state])
-    shell.handlers[shell.game_state]();
+  if (shell.game_state >= 0 && shell.game_state < STATE_COUNT && shell.settings.handlers[shell.game_state])
+    shell.settings.handlers[shell.game_state]();
 }
 
 void end_program(int exit_code) {
@@ -66,7 +61,7 @@ intptr_t window_proc(platform::WindowHandle window, uint32_t message, intptr_t w
   switch (message) {
     case WM_CREATE:
       std::srand(static_cast<unsigned>(std::time(nullptr)));
-      if (host().key_state(VK_F10) < 0) shell.flip_mode = 1;
+      if (host().key_state(VK_F10) < 0) display.flip_mode = 1;
       return default_window_proc(window, message, wparam, lparam);
     case WM_KEYDOWN:
       if (wparam == VK_ESCAPE) post_message(window, WM_CLOSE, 0, 0);
@@ -76,7 +71,7 @@ intptr_t window_proc(platform::WindowHandle window, uint32_t message, intptr_t w
     case WM_ACTIVATEAPP:
       if (wparam != 0 && display.ddraw_object) {
         restore_surfaces();
-        load_all_pictures();
+        load_pictures(shell.settings.pictures, shell.settings.picture_count);
         return 1;
       }
       return default_window_proc(window, message, wparam, lparam);
@@ -100,31 +95,29 @@ intptr_t window_proc(platform::WindowHandle window, uint32_t message, intptr_t w
 
 int app_main() {
   using namespace platform;
-  shell.report_log = std::fopen("./report.txt", "w");
+  const ShellSettings& settings = shell.settings;
+  core.report_log = std::fopen(settings.log_name, "w");
   for (int& latch : input.key_latch) latch = 1;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     display.slot_present[slot] = 0;
     display.slots[slot] = nullptr;
   }
   build_sine_table();
-  shell.main_window = create_window(WINDOW_CAPTION, window_proc);
+  shell.main_window = create_window(settings.caption, window_proc);
   if (!init_display(shell.main_window, FRAME_WIDTH, FRAME_HEIGHT)) {
     std::fputs("Can't create DirectDraw Object\n", stderr);
     host().message_box("Can't create DirectDraw Object", "error");
     destroy_window(shell.main_window);
-    if (shell.report_log) {
-      std::fclose(shell.report_log);
-      shell.report_log = nullptr;
-    }
+    close_log();
     return 0;
   }
   build_colour_tables("pal.bmp", "palfile.dat");
   alloc_font_record();
-  load_all_pictures();
+  load_pictures(settings.pictures, settings.picture_count);
   init_sound();
   music_init();
   joystick_init();
-  for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) shell.sound_effects[i] = load_sound(SOUND_FILES[i], 1);
+  for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) shell.sound_effects[i] = load_sound(settings.sound_files[i], 1);
 
   shell.last_frame_start_ms = host().now_ms();
   const uint32_t frame_wait = 2000 / shell.frame_rate;
@@ -134,17 +127,17 @@ int app_main() {
     dispatch_state();
     // Measured from the previous frame's start: a light handler gives frames in pairs.
     host().wait_until_ms(shell.last_frame_start_ms + frame_wait);
-    shell.frame_time = (shell.frame_start_ms - shell.last_frame_start_ms) / 1000.0;
+    core.frame_time = (shell.frame_start_ms - shell.last_frame_start_ms) / 1000.0;
     shell.last_frame_start_ms = shell.frame_start_ms;
     shell.frame_count += 1;
-    shell.fps_timer -= shell.frame_time;
+    shell.fps_timer -= core.frame_time;
     if (shell.fps_timer < 0) {
       shell.fps_timer += 1.0;
       shell.frames_per_second = shell.frame_count;
       shell.frame_count = 0;
     }
-    if (shell.frame_time > 0.1) shell.frame_time = 0.1;
-    shell.total_time += shell.frame_time;
+    if (core.frame_time > 0.1) core.frame_time = 0.1;
+    core.total_time += core.frame_time;
     host().cursor_position(&shell.mouse_x, &shell.mouse_y);
     music_poll();
     Message message;

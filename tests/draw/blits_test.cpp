@@ -185,7 +185,7 @@ TEST(Particles, StillParticlesRedrawThePictureLessItsBorder) {
   s.picture(7, 320, 240);
   particle_burst(7, -1, 2.0, 0, 0, 0);
   fill_rect(0, 0, 320, 240, 0);
-  shell.frame_time = 0.1;
+  core.frame_time = 0.1;
   for (int frame = 0; frame < 2; ++frame) {
     particle_step();
     const auto px = s.back_pixels();
@@ -208,7 +208,7 @@ TEST(Particles, StepMovesByTheFrameTimeAndTruncatesTowardZero) {
   particle_store[1] = {1, 9, -1.0, 0, 0, 6};
   particle_store[2] = {1, 9, 10.0, 20.0, -10.0, 30.0};
   particle_store[3] = {0, 9, 12.0, 0, 0, 12.0};  // inactive
-  shell.frame_time = 0.1;
+  core.frame_time = 0.1;
   particle_step();
   EXPECT_EQ(s.back(0, 5), 9);
   EXPECT_EQ(s.back(0, 6), back_pattern(0, 6));

@@ -78,7 +78,7 @@ TEST(HostileArguments, StayInsideSurfacesAndTables) {
         break;
       case 6:
         if (round % 45 == 6) particle_burst(slot(), any(), any() / 1000.0, any(), any(), any());
-        shell.frame_time = (random() % 3) * 0.05;
+        core.frame_time = (random() % 3) * 0.05;
         if (round % 5 == 0) particle_step();
         break;
       default:

@@ -10,7 +10,7 @@ uint8_t row_index(int, int y) { return static_cast<uint8_t>(y); }
 
 TEST(Rotate, TheTablesCosineOf359ResamplesAtAngleZero) {
   DrawSession s;
-  EXPECT_EQ(shell.sine_table[90], 359);
+  EXPECT_EQ(core.sine_table[90], 359);
   s.picture(1, 250, 240, column_index);
   ASSERT_EQ(blit_rotated(0, 0, 240, 240, 0, 1, 0, 0, 240, 240, -1), 1);
   for (int i = 0; i < 240; ++i) ASSERT_EQ(s.back(i, 7), (120 + 359 * i) / 360) << i;
@@ -140,7 +140,7 @@ void compare_all_angles(int extra_pitch) {
     for (int angle = 0; angle < 360; ++angle) {
       std::vector<uint8_t> want = start;
       reference::blit_rotated({want.data(), 320, 320, 240}, {const_cast<uint8_t*>(source.data()), src.pitch, src.width, src.height},
-                              shell.sine_table, c.dx1, c.dy1, c.dx2, c.dy2, angle, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
+                              core.sine_table, c.dx1, c.dy1, c.dx2, c.dy2, angle, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
       for (int level = FAST_NONE; level <= best; ++level) {
         draw.fast_paths = level;
         DrawSession::paint(display.back_buffer, back_pattern);

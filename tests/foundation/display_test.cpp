@@ -27,7 +27,7 @@ std::string line(const char* utf8_format, ...) {
 
 TEST(DisplayLog, LinesInOrderAsCodePage932) {
   EngineSession session;
-  shell.report_log = std::fopen("report.txt", "w");
+  core.report_log = std::fopen("report.txt", "w");
   session.host.open_window("test");
   ASSERT_EQ(init_display(1, 320, 240), 1);
   const double total = platform::device_total_memory() / 1024.0;
@@ -39,8 +39,8 @@ TEST(DisplayLog, LinesInOrderAsCodePage932) {
   create_picture_slot(2, 200, 180);  // a second load releases the first surface
   release_picture_slot(2);
   release_display();
-  std::fclose(shell.report_log);
-  shell.report_log = nullptr;
+  std::fclose(core.report_log);
+  core.report_log = nullptr;
 
   const std::string expected = line("総VRAM容量   %9.2lf KB\n", total) +
                                line("VRAM空き容量 %9.2lf KB プライマリサーフェス\n", after_primary) +
@@ -79,7 +79,7 @@ TEST_F(PresentTest, CopyModeKeepsOrClearsTheBackBuffer) {
 }
 
 TEST_F(PresentTest, FlipModeShowsTheBackBuffer) {
-  shell.flip_mode = 1;
+  display.flip_mode = 1;
   fill_surface(display.back_buffer, 17);
   present_frame(0, 0);
   EXPECT_EQ(session.host.frames.back().pixels[0], 17);

@@ -20,7 +20,7 @@ int frames_before_close = 0;
 int blocking_frame = -1;
 
 void recording_handler() {
-  records.push_back({shell.frame_start_ms, shell.frame_time, shell.total_time});
+  records.push_back({shell.frame_start_ms, core.frame_time, core.total_time});
   auto& h = static_cast<platform::HeadlessHost&>(platform::host());
   h.advance_ms(static_cast<int>(records.size()) - 1 == blocking_frame ? 2000 : handler_cost_ms);
   if (static_cast<int>(records.size()) == frames_before_close) h.set_key(platform::VK_ESCAPE, true);
@@ -67,11 +67,25 @@ TEST_F(ShellTest, EscapeEndsTheLoopThroughTheShutdown) {
   EXPECT_EQ(result, 1);
   EXPECT_FALSE(session.host.window_open);
   EXPECT_EQ(platform::device_exists(), 0);
-  EXPECT_EQ(shell.report_log, nullptr);
+  EXPECT_EQ(core.report_log, nullptr);
   // Shutdown presents a cleared frame last.
   ASSERT_FALSE(session.host.frames.empty());
   const auto& last = session.host.frames.back().pixels;
   EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](uint8_t p) { return p == 0; }));
+}
+
+TEST_F(ShellTest, StartUpOpensTheLogTheProgramNames) {
+  ShellSettings settings;
+  settings.log_name = "./other.txt";
+  settings.handlers[0] = recording_handler;
+  set_shell_settings(settings);
+  records.clear();
+  frames_before_close = 3;
+  result = app_main();
+  set_shell_settings(ShellSettings{});
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(session.read("other.txt").empty());
+  EXPECT_TRUE(session.read("report.txt").empty());
 }
 
 TEST_F(ShellTest, EscapeWorksFromEveryState) {
@@ -115,12 +129,12 @@ TEST_F(ShellTest, EndProgramLeavesWithItsCode) {
 TEST(SineTable, UsesTheShortFullTurn) {
   reset_shell();
   build_sine_table();
-  EXPECT_EQ(shell.sine_table[0], 0);
-  EXPECT_EQ(shell.sine_table[90], 359);
-  EXPECT_EQ(shell.sine_table[180], 0);
-  EXPECT_EQ(shell.sine_table[270], -359);
-  EXPECT_EQ(shell.sine_table[360], 0);
-  EXPECT_EQ(shell.sine_table[449], 359);
+  EXPECT_EQ(core.sine_table[0], 0);
+  EXPECT_EQ(core.sine_table[90], 359);
+  EXPECT_EQ(core.sine_table[180], 0);
+  EXPECT_EQ(core.sine_table[270], -359);
+  EXPECT_EQ(core.sine_table[360], 0);
+  EXPECT_EQ(core.sine_table[449], 359);
 }
 
 TEST_F(ShellTest, ReactivationRestoresAndReloadsPictures) {

@@ -224,7 +224,7 @@ TEST_F(GameTest, OneCellMoveTakesThreeFiftyMillisecondFrames) {
       return;
     }
     run.host.release_all_keys();
-    if (GameHarness::at_rest() && !pressed && shell.frame_time == 0.05) {
+    if (GameHarness::at_rest() && !pressed && core.frame_time == 0.05) {
       run.host.set_key(VK_RIGHT, true);
       pressed = true;
       states.clear();
@@ -277,7 +277,7 @@ TEST_F(GameTest, TheLastStageEndsTheProgramThroughShutdown) {
   EXPECT_EQ(shell.game_state, STATE_ENDED);
   EXPECT_FALSE(h.host.window_open);
   EXPECT_EQ(display.ddraw_object, 0);
-  EXPECT_EQ(shell.report_log, nullptr);
+  EXPECT_EQ(core.report_log, nullptr);
   EXPECT_EQ(h.read_file("data/save.dat"), "50 " + std::to_string(check_value(50)));  // no save after the last
 }
 

@@ -30,7 +30,7 @@ GameHarness* current = nullptr;
 std::string palette_cache;
 }  // namespace
 
-GameHarness::GameHarness() {
+GameHarness::GameHarness(void (*install)()) : install_(install) {
   char name[] = "/tmp/vextor3-run-XXXXXX";
   folder_ = mkdtemp(name) ? name : "";
   std::error_code ignored;
@@ -59,7 +59,7 @@ GameHarness::~GameHarness() {
 
 void GameHarness::reset_engine() {
   ::reset_engine();
-  for (int s = 0; s < STATE_COUNT; ++s) shell.handlers[s] = nullptr;
+  shell.settings = ShellSettings{};
   reset_world();
   reset_play();
   reset_game_front();
@@ -108,14 +108,14 @@ int GameHarness::run(int max_frames, int max_waits) {
   hit_limit = false;
   waits_this_frame_ = 0;
   host.on_wait = [this](platform::HeadlessHost&) { on_wait(); };
-  install_game();
+  install_();
   // Every state the program handles goes through the script first.
   static const StateHandler trampolines[STATE_COUNT] = {trampoline<0>, trampoline<1>, trampoline<2>,
                                                         trampoline<3>, trampoline<4>, trampoline<5>};
   StateHandler wrapped[STATE_COUNT];
   for (int s = 0; s < STATE_COUNT; ++s) {
-    real_handlers_[s] = shell.handlers[s];
-    wrapped[s] = shell.handlers[s] ? trampolines[s] : nullptr;
+    real_handlers_[s] = shell.settings.handlers[s];
+    wrapped[s] = shell.settings.handlers[s] ? trampolines[s] : nullptr;
   }
   set_state_handlers(wrapped);
   const int result = app_main();

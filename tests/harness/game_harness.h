@@ -1,13 +1,14 @@
-// Whole-program runs of vextor3, in-process on the headless host.
+// Whole-program runs of a program (vextor3 unless told), in-process on the headless host.
 //
 //   GameHarness h;                        // temporary program folder holding the built data
+//   GameHarness e(install_editor);        // the same for zolbrook
 //   h.write_file("data/stage.dat", ...);  // optional: replace or add files before the run
 //   h.frame_ms = 50;                      // optional: each frame loop pass takes 50 ms
 //   h.each_frame = [](GameHarness& h, int frame) { if (frame == 3) h.host.set_key(' ', true); };
 //   int code = h.run(2000);               // start-up, frame loop, shutdown; app_main's result
 //   h.host.frames, h.read_file("data/save.dat"), world.stage_number ...  // inspect afterwards
 //
-// Start-up is the program's own (install_game, app_main) with the working folder and the
+// Start-up is the program's own (its install function, app_main) with the working folder and the
 // program folder set to the temporary folder. Every engine module's globals are reset before
 // the run and when the harness goes away, so runs do not see each other. One harness at a time.
 #pragma once
@@ -15,11 +16,13 @@
 #include <functional>
 #include <string>
 
+#include "game/game.h"
 #include "platform/headless/headless_host.h"
 
 class GameHarness {
  public:
-  GameHarness();
+  // `install` is the program's: it hands the program's settings to the engine before app_main.
+  explicit GameHarness(void (*install)() = install_game);
   ~GameHarness();
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
@@ -69,6 +72,7 @@ class GameHarness {
   static void trampoline() { frame_trampoline(State); }
   void on_wait();
 
+  void (*install_)() = nullptr;
   std::string folder_;
   std::string previous_folder_;
   int max_frames_ = 0, max_waits_ = 0, waits_this_frame_ = 0;
