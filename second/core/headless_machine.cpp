@@ -45,7 +45,7 @@ HeadlessMachine::HeadlessMachine(std::string stage_folder) : folder(std::move(st
   // Tiles 2..6: a block whose colour and place tell the code apart.
   const uint32_t tile_colours[7] = {0, 0, 0xC0C0C0, 0x808080, 0xE0E0E0, 0xFFFF00, 0x00FF00};
   for (int code = 2; code <= 6; ++code) {
-    shape(&map_pic_[code], &map_back_[code], 8, 4 * code - 4, 24, 4 * code + 12, tile_colours[code]);
+    shape(&map_pic_[code], &map_back_[code], 8, 2 * code, 24, 2 * code + 16, tile_colours[code]);
   }
   // The character: a block 12 x 24, upright poses in the upper part, a marker for the facing.
   for (int pose = 0; pose < 4; ++pose) {
