@@ -6,7 +6,7 @@
 #include <string>
 
 #include "second/core/machine.h"
-#include "second/core/stage_source.h"
+#include "second/core/stage_file.h"
 
 namespace v2 {
 
@@ -91,23 +91,40 @@ void centre_view() {
   game.ViewY = CELL_PIXELS * game.ChY - 16;
 }
 
-void tell_not_loaded(int number, const std::string& why) {
+void tell_not_loaded(const std::string& why) {
   machine().label_text(LABEL_MESSAGE, TEXT_NOT_LOADED);
   machine().label_repaint(LABEL_MESSAGE);
   machine().report(why.c_str());
 }
 
+// The file of stage `number`, read and checked whole. A start outside the grid is refused
+// with the file's own faults, so the character never stands on a cell Map does not hold.
+int read_stage(int number, StageFile* out, std::string* why) {
+  if (number < INT16_MIN || number > INT16_MAX) {
+    *why = "stage " + std::to_string(number) + ": not a stage number (outside -32768..32767)";
+    return 0;
+  }
+  const std::string path = stage_file_path(machine().stage_folder(), number);
+  StageFileRefusal refusal;
+  if (!read_stage_file(path, *out, refusal)) {
+    *why = path + ": " + stage_file_refusal_text(refusal);
+    return 0;
+  }
+  if (out->ChX < 0 || out->ChX >= MAP_COLUMNS || out->ChY < 0 || out->ChY >= MAP_ROWS) {
+    *why = path + ": the start cell (" + std::to_string(out->ChX) + ", " +
+           std::to_string(out->ChY) + ") is outside columns 0..10 and rows 0..8";
+    return 0;
+  }
+  return 1;
+}
+
 // StageStart for stage `number`: the file is read and checked whole before anything changes,
 // and Stage takes the number only when the stage loaded.
 int start_stage(int number) {
-  LoadedStage loaded;
+  StageFile loaded;
   std::string why;
-  if (number < INT16_MIN || number > INT16_MAX) {
-    tell_not_loaded(number, "stage " + std::to_string(number) + ": not a stage number");
-    return 0;
-  }
-  if (!read_stage(machine().stage_folder(), number, &loaded, &why)) {
-    tell_not_loaded(number, why);
+  if (!read_stage(number, &loaded, &why)) {
+    tell_not_loaded(why);
     return 0;
   }
   game.Stage = int16_t(number);
@@ -124,14 +141,14 @@ int start_stage(int number) {
   game.ActCount = 0;
   for (int row = 1; row < MAP_ROWS; ++row) {
     for (int column = 1; column < MAP_COLUMNS; ++column) {
-      const int16_t code = loaded.codes[row - 1][column - 1];
+      const int16_t code = loaded.tile(column, row);
       game.Map[column][row] = code;
       if (code == TILE_YELLOW_STAR || code == TILE_GREEN_STAR) ++game.StarAll;
       ShowTile(code, column, row);
     }
   }
-  game.ChX = loaded.start_x;
-  game.ChY = loaded.start_y;
+  game.ChX = loaded.ChX;
+  game.ChY = loaded.ChY;
   machine().label_text(LABEL_STAGE, ("STAGE" + signed_text(game.Stage)).c_str());
   game.StarGot = 0;
   game.ChPose = 0;
