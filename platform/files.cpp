@@ -1,9 +1,9 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -73,32 +73,47 @@ void set_program_folder(const char* folder) {
   folder_override = folder ? folder : "";
 }
 
+namespace {
+FILE* create_new(const char* path) { return std::fopen(path, "wb"); }
+size_t write_bytes(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size, file); }
+int flush_file(FILE* file) { return std::fflush(file); }
+int sync_file(FILE* file) { return ::fsync(::fileno(file)); }
+int rename_file(const char* from, const char* to) { return std::rename(from, to); }
+}  // namespace
+
+const ReplaceSteps system_replace_steps = {create_new, write_bytes, flush_file, sync_file, rename_file};
+
+namespace {
+const ReplaceSteps* replace_steps = &system_replace_steps;
+}  // namespace
+
+void set_replace_steps(const ReplaceSteps* steps) { replace_steps = steps ? steps : &system_replace_steps; }
+
 int replace_file(const char* name, const void* data, size_t size) {
   if (!name) return 0;
+  const ReplaceSteps& step = *replace_steps;
   const std::string target = native(name);
   const std::string temporary = target + ".new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return 0;
-  const char* bytes = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return 0;
-    }
-    done += static_cast<size_t>(n);
+  int reason = 0;  // errno of the first step that failed
+  auto failed = [&reason] {
+    if (!reason) reason = errno ? errno : EIO;
+    return false;
+  };
+  errno = 0;
+  FILE* file = step.create(temporary.c_str());
+  if (!file) {
+    failed();
+  } else {
+    bool done = size == 0 || step.write(data, size, file) == size || failed();
+    done = done && (step.flush(file) == 0 || failed());
+    done = done && (step.sync(file) == 0 || failed());
+    done = (std::fclose(file) == 0 || failed()) && done;
+    done = done && (step.rename(temporary.c_str(), target.c_str()) == 0 || failed());
+    if (done) return 1;
+    std::remove(temporary.c_str());
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(temporary.c_str());
-    return 0;
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return 0;
-  }
-  return 1;
+  std::fprintf(stderr, "cannot write %s: %s\n", target.c_str(), std::strerror(reason));
+  return 0;
 }
 
 }  // namespace platform

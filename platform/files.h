@@ -19,7 +19,21 @@ char* program_folder(char* out, size_t capacity);
 void set_program_folder(const char* folder);
 
 // Writers of a user's file: writes `size` bytes to a new file beside `name`, flushes it to
-// disk and renames it over `name`, so a failure never leaves a half-written file. 1 = done.
+// disk and renames it over `name`, so a failure never leaves a half-written file. 1 = done;
+// 0 = the old file (if any) is as it was, and one line on standard error names the file.
 int replace_file(const char* name, const void* data, size_t size);
+
+// The system calls replace_file makes, one per step, each setting errno when it fails.
+struct ReplaceSteps {
+  FILE* (*create)(const char* path);                     // the new file, or null
+  size_t (*write)(const void* data, size_t size, FILE* file);  // bytes written
+  int (*flush)(FILE* file);                              // 0 = handed to the system
+  int (*sync)(FILE* file);                               // 0 = on the disk
+  int (*rename)(const char* from, const char* to);       // 0 = renamed
+};
+// The system's own steps.
+extern const ReplaceSteps system_replace_steps;
+// Tests: the steps replace_file takes from now on (null: the system's own again).
+void set_replace_steps(const ReplaceSteps* steps);
 
 }  // namespace platform
