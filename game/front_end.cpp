@@ -9,6 +9,7 @@
 #include "engine/program/program.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
+#include "engine/world/stage_file.h"
 #include "engine/world/world.h"
 #include "game/game.h"
 #include "platform/files.h"
@@ -41,24 +42,6 @@ void install_game() {
   install_program(settings);
 }
 
-int read_stage_file(const char* name, int count) {
-  FILE* f = platform::open_file(name, "rt");
-  if (!f) return 0;
-  if (count > MAX_STAGES) count = MAX_STAGES;
-  int complete = 1;
-  for (int i = 1; i <= count && complete; ++i) {
-    complete = read_number(f, &world.stage_start_x[i]) && read_number(f, &world.stage_start_y[i]);
-    for (int k = 0; k < 3 && complete; ++k) complete = read_number(f, &world.stage_turns[i][k]);
-    if (!complete) break;
-    for (auto& column : world.stage_store[i])
-      for (int32_t& code : column) code = 0;
-    for (int y = INNER_FIRST; y <= INNER_LAST && complete; ++y)
-      for (int x = INNER_FIRST; x <= INNER_LAST && complete; ++x) complete = read_number(f, &world.stage_store[i][x][y]);
-  }
-  std::fclose(f);
-  return complete;
-}
-
 int32_t check_value(int32_t s) {
   const double angle = static_cast<double>(int64_t{69} * s - 69);
   return static_cast<int32_t>(std::sin(angle) * 20 + 20);
@@ -84,7 +67,7 @@ void game_setup() {
   init_rule_tables();
   shell.game_state = STATE_MENU;
   title_transition();
-  read_stage_file(STAGE_FILE, GAME_STAGES);
+  read_stage_file(STAGE_FILE, GAME_STAGES, 0, nullptr);
   game_front.menu_cursor = MENU_START;
 }
 

@@ -21,9 +21,6 @@ void game_setup();
 void game_menu();
 void draw_game_menu();
 
-// Reads `count` stage records from the stage file into stages 1..count of the store. Stops at
-// the first number that is missing; the stages not reached keep what they held. 1 = all read.
-int read_stage_file(const char* name, int count);
 // The check value written after stage s: trunc(sin(69 s - 69) * 20 + 20).
 int32_t check_value(int32_t s);
 // Writes the current stage and its check value to "data\save.dat" (beside it, then renamed over).

@@ -1,7 +1,5 @@
 #include "engine/world/world.h"
 
-#include <cctype>
-
 #include "engine/display/pictures.h"
 
 WorldGlobals world;
@@ -86,31 +84,4 @@ void turn_hazards(int quarters) {
       int32_t& code = world.stage_grid[x][y];
       if (code >= TILE_DIR_FIRST && code <= TILE_DIR_LAST) code = (code - TILE_DIR_FIRST + quarters) % 4 + TILE_DIR_FIRST;
     }
-}
-
-int read_number(FILE* file, int32_t* out) {
-  if (!file) return 0;
-  int c;
-  do c = std::fgetc(file);
-  while (c != EOF && std::isspace(c));
-  bool negative = false;
-  if (c == '-' || c == '+') {
-    negative = c == '-';
-    c = std::fgetc(file);
-  }
-  if (c == EOF || !std::isdigit(c)) {
-    if (c != EOF) std::ungetc(c, file);
-    return 0;
-  }
-  int64_t value = 0;
-  while (c != EOF && std::isdigit(c)) {
-    if (value < (int64_t{1} << 32)) value = value * 10 + (c - '0');
-    c = std::fgetc(file);
-  }
-  if (c != EOF) std::ungetc(c, file);
-  if (negative) value = -value;
-  if (value > INT32_MAX) value = INT32_MAX;
-  if (value < INT32_MIN) value = INT32_MIN;
-  if (out) *out = static_cast<int32_t>(value);
-  return 1;
 }

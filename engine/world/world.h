@@ -71,8 +71,3 @@ int move_refused(int x, int y, int direction);
 int is_hazard(int32_t code);
 // Every directional hazard of the inner area turns by `quarters` (1: 5 to 6 ... 8 to 5; 2: 5 and 7 swap).
 void turn_hazards(int quarters);
-
-// Stage files: the next whitespace-separated decimal integer, like "%d" but saturating at the
-// 32-bit range. 0 at the end of the file or at anything that is not a number (which stays unread,
-// so every later read fails too), and `out` is left unchanged.
-int read_number(FILE* file, int32_t* out);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/world/stage_file.h"
 #include "engine/world/world.h"
 #include "game/game.h"
 #include "game_harness.h"
@@ -110,7 +111,7 @@ TEST_F(WorldTest, StageFileFillsTheStoreWithBorderZeroed) {
   s.cells = {{5, 6, 2}, {19, 0, 9}};
   files.write_file("data/stage.dat", stage_file_text({{1, s}, {50, s}}));
   world.stage_store[1][0][0] = 5;  // the border is cleared before the codes are read
-  ASSERT_EQ(read_stage_file("data\\stage.dat", GAME_STAGES), 1);
+  ASSERT_EQ(read_stage_file("data\\stage.dat", GAME_STAGES, 0, nullptr), 1);
   for (int n : {1, 50}) {
     EXPECT_EQ(world.stage_start_x[n], 3);
     EXPECT_EQ(world.stage_start_y[n], 17);
@@ -124,28 +125,109 @@ TEST_F(WorldTest, StageFileFillsTheStoreWithBorderZeroed) {
   EXPECT_EQ(world.stage_store[2][10][10], 1);  // the default walled box
 }
 
-TEST_F(WorldTest, HostileStageFilesNeverReachBeyondTheStore) {
-  // Huge numbers saturate; the reader stops at the first thing that is no number and keeps
-  // the stages it did not reach as they were.
-  world.stage_turns[2][0] = 4;
-  std::string text = "0 0 1 1 1";
-  for (int i = 0; i < 400; ++i) text += i == 0 ? " 123456" : " -4";
-  text += " 1 2 x 7";
-  files.write_file("data/stage.dat", text);
-  EXPECT_EQ(read_stage_file("data\\stage.dat", GAME_STAGES), 0);
-  EXPECT_EQ(world.stage_store[1][10][10], 123456);
-  EXPECT_EQ(world.stage_store[1][11][10], -4);
-  EXPECT_EQ(world.stage_start_x[2], 1);
-  EXPECT_EQ(world.stage_turns[2][0], 4);
+TEST_F(WorldTest, HostileNumbersReadAsPercentDReadsThem) {
+  // Each case is the start x of stage 1, followed by " 7": what start x and start y become.
+  struct Case { const char* text; int32_t x, y; };
+  const Case cases[] = {
+      {"12", 12, 7},
+      {"+12", 12, 7},
+      {"-0", 0, 7},
+      {"2147483647", INT32_MAX, 7},
+      {"2147483648", INT32_MAX, 7},
+      {"4294967296", INT32_MAX, 7},
+      {"99999999999999999999999", INT32_MAX, 7},
+      {"-2147483648", INT32_MIN, 7},
+      {"-2147483649", INT32_MIN, 7},
+      {"-4294967296", INT32_MIN, 7},
+      {"0000000000000000000042", 42, 7},
+      {"\t\r\n\v\f 5", 5, 7},
+      // A lone sign fails that one read and is consumed: the next read goes on.
+      {"-", -99, 7},
+      {"+", -99, 7},
+      {"--5", -99, -5},
+      // Anything else that is no number stops every read after it.
+      {"x", -99, -99},
+      {"12x", 12, -99},
+      {"\x82\xb1", -99, -99},
+      {"", 7, -99},
+  };
+  for (const Case& c : cases) {
+    world.stage_start_x[1] = world.stage_start_y[1] = -99;
+    const std::string text = std::string(c.text) + " 7";
+    EXPECT_EQ(read_stage_text(text.data(), text.size(), 1, 0, nullptr), 0) << c.text;
+    EXPECT_EQ(world.stage_start_x[1], c.x) << "'" << c.text << "'";
+    EXPECT_EQ(world.stage_start_y[1], c.y) << "'" << c.text << "'";
+  }
+}
 
-  files.write_file("data/stage.dat", "99999999999 -99999999999");
-  read_stage_file("data\\stage.dat", GAME_STAGES);
-  EXPECT_EQ(world.stage_start_x[1], INT32_MAX);
-  EXPECT_EQ(world.stage_start_y[1], INT32_MIN);
+TEST_F(WorldTest, WhatIsNotReadKeepsItsValueAndCellsTheirFill) {
+  // Stage 1 reads whole except one cell after a lone sign; stage 2 stops after two numbers
+  // of its header at "x": its other header fields keep their values, its cells get the fill.
+  world.stage_turns[2][0] = 4;
+  world.stage_store[1][10][10] = 55;
+  world.stage_store[2][0][0] = 66;
+  std::string text = "0 0 1 1 1 -";
+  for (int i = 1; i < 400; ++i) text += " 3";
+  text += " 1 2 x 7";
+  int32_t lock = 9;
+  EXPECT_EQ(read_stage_text(text.data(), text.size(), USER_STAGES, 1, &lock), 0);
+  EXPECT_EQ(world.stage_store[1][10][10], 1);  // the fill: the sign was no number
+  EXPECT_EQ(world.stage_store[1][11][10], 3);
+  EXPECT_EQ(world.stage_store[1][29][29], 3);
+  EXPECT_EQ(world.stage_store[1][0][0], 1);
+  EXPECT_EQ(world.stage_start_x[2], 1);
+  EXPECT_EQ(world.stage_start_y[2], 2);
+  EXPECT_EQ(world.stage_turns[2][0], 4);
+  for (int n : {2, 10}) EXPECT_EQ(world.stage_store[n][0][0], 1);
+  EXPECT_EQ(world.stage_store[10][20][20], 1);
+  EXPECT_EQ(lock, 9);
+  EXPECT_EQ(world.stage_store[11][20][20], 0);  // beyond the count nothing changes
 
   files.remove_file("data/stage.dat");
-  EXPECT_EQ(read_stage_file("data\\stage.dat", GAME_STAGES), 0);
-  EXPECT_EQ(read_stage_file("data\\stage.dat", 1000), 0);
+  world.stage_store[1][0][0] = 5;
+  EXPECT_EQ(read_stage_file("data\\stage.dat", GAME_STAGES, 0, nullptr), 0);
+  EXPECT_EQ(world.stage_store[1][0][0], 5);  // a missing file changes nothing
+  EXPECT_EQ(read_stage_file("data\\stage.dat", 1000, 0, nullptr), 0);
+}
+
+TEST_F(WorldTest, UserStageFileIsWrittenAsTheEditorWritesIt) {
+  for (int n = 1; n <= USER_STAGES; ++n) {
+    world.stage_start_x[n] = n;
+    world.stage_start_y[n] = 19 - n;
+    world.stage_turns[n][0] = 10;
+    world.stage_turns[n][1] = n % 3;
+    world.stage_turns[n][2] = -1;
+    for (int x = 0; x < GRID_SIZE; ++x)
+      for (int y = 0; y < GRID_SIZE; ++y) world.stage_store[n][x][y] = (x * 7 + y + n) % 10;
+  }
+  world.stage_store[4][29][29] = INT32_MIN;
+  ASSERT_EQ(write_user_stage_file("usermap.dat", 3), 1);
+  const std::string text = files.read_file("usermap.dat");
+  size_t lines = 0;
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2)) ++lines;
+  EXPECT_EQ(lines, 211u);
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+  EXPECT_EQ(text.substr(0, 14), "1 18 10 1 -1\r\n");
+  EXPECT_EQ(text.find(" \r\n"), std::string::npos);
+  EXPECT_NE(text.find(" -2147483648\r\n5 14 10 2 -1\r\n"), std::string::npos);  // last cell of stage 4
+  const std::string trailer =
+      "3 \x82\xB1\x82\xCC\x83\x7D\x83\x62\x83\x76\x82\xCD\x81\x69\x81\x40\x81\x40\x81\x40"
+      "\x81\x40\x81\x6A\x82\xC9\x82\xE6\x82\xC1\x82\xC4\x8D\xEC\x90\xAC\x82\xB3\x82\xEA"
+      "\x82\xDC\x82\xB5\x82\xBD\r\n";
+  ASSERT_GE(text.size(), trailer.size());
+  EXPECT_EQ(text.substr(text.size() - trailer.size()), trailer);
+
+  // Read back with the fill of STAGE EDIT: the same stages, the border empty.
+  for (int n = 1; n <= USER_STAGES; ++n) world.stage_turns[n][1] = 99;
+  int32_t lock = 0;
+  ASSERT_EQ(read_stage_file("usermap.dat", USER_STAGES, 0, &lock), 1);
+  EXPECT_EQ(lock, 3);
+  for (int n = 1; n <= USER_STAGES; ++n) {
+    EXPECT_EQ(world.stage_turns[n][1], n % 3);
+    EXPECT_EQ(world.stage_store[n][10][29], (70 + 29 + n) % 10);
+    EXPECT_EQ(world.stage_store[n][29][29], n == 4 ? INT32_MIN : (203 + 29 + n) % 10);
+    EXPECT_EQ(world.stage_store[n][9][9], 0);
+  }
 }
 
 }  // namespace

@@ -15,12 +15,14 @@ Stage room() {
   return make_stage({"@....", "#...*"});
 }
 
-std::string first_error(std::string_view text, Format f, const char* name = "") {
+// The first finding on a text, "warning: " marking one the verdict does not hang on; "" when none.
+std::string first_finding(std::string_view text, Format f, const char* name = "") {
   StageSet set;
   std::vector<Diagnostic> errors;
-  bool ok = read_stage_text(text, f, name, set, errors);
-  if (ok) return "";
-  return errors.empty() ? "?" : format_diagnostic(errors[0]);
+  const bool ok = read_stage_text(text, f, name, set, errors);
+  EXPECT_EQ(ok, !has_errors(errors));
+  if (errors.empty()) return "";
+  return (errors[0].warning ? "warning: " : "") + format_diagnostic(errors[0]);
 }
 
 // Replaces the n-th whitespace-separated number of a stage file.
@@ -35,57 +37,75 @@ std::string with_number(std::string text, int n, const std::string& value) {
   }
 }
 
-TEST(StageFiles, ErrorsNameStageRowAndColumn) {
+TEST(StageFiles, FindingsNameStageRowAndColumn) {
   const std::string game = write_game_dat(std::vector<Stage>(kGameStages, room()));
-  ASSERT_EQ(first_error(game, Format::game), "");
+  ASSERT_EQ(first_finding(game, Format::game), "");
   const int rec = 405;  // numbers per record
+  const int cell_3_4_7 = 2 * rec + 5 + 4 * 20 + 7;
   struct Case { std::string text; const char* want; };
   const Case cases[] = {
+      // Errors: the file is not what a program writes.
       {game.substr(0, game.size() - 3), "stage 50, row 19, column 19 (line 1050): file ends early: cell code missing"},
-      {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "12"), "stage 3, row 4, column 7 (line 48): code 12 outside 0..9"},
-      {with_number(game, 2 * rec + 5 + 4 * 20 + 7, "1x"), "stage 3, row 4, column 7 (line 48): '1x' is not a number (cell code)"},
-      {with_number(game, 0, "20"), "stage 1, row 1, column 20 (line 1): start cell outside the 20 x 20 area"},
-      {with_number(game, rec + 1, "0"), "stage 2, row 0, column 1 (line 23): start cell is a wall"},
-      {with_number(game, 4 * rec + 3, "11"), "stage 5 (line 85): turn count X is 11, outside 0..10"},
-      {with_number(game, 4 * rec + 4, "-1"), "stage 5 (line 85): turn count Z is -1, outside 0..10"},
+      {with_number(game, cell_3_4_7, "1x"), "stage 3, row 4, column 8 (line 48): 'x' is not a number (cell code)"},
+      {with_number(game, cell_3_4_7, "-"), "stage 3, row 4, column 7 (line 48): '-' is not a number (cell code)"},
+      {with_number(game, 3, "\x82\xb1\t"), "stage 1 (line 1): '\\x82\\xb1' is not a number (turn count X)"},
+      // Warnings: stages the programs play all the same, and how they play them.
+      {with_number(game, cell_3_4_7, "12"), "warning: stage 3, row 4, column 7 (line 48): code 12 outside 0..9: played as a wall"},
+      // The game's own reader: a number past the 32-bit range saturates, so this is a wall too.
+      {with_number(game, cell_3_4_7, "4294967296"),
+       "warning: stage 3, row 4, column 7 (line 48): code 2147483647 outside 0..9: played as a wall"},
+      {with_number(game, 0, "20"), "warning: stage 1 (line 1): start cell (20, 1) outside the 20 x 20 area: the piece starts at column 19, row 1"},
+      {with_number(game, rec + 1, "0"), "warning: stage 2, row 0, column 1 (line 23): start cell is a wall: the piece starts inside it"},
+      {with_number(game, 4 * rec + 3, "11"), "warning: stage 5 (line 85): turn count X is 11: played as unlimited"},
+      {with_number(game, 4 * rec + 4, "-1"), "warning: stage 5 (line 85): turn count Z is -1: that turn is never allowed"},
       // An opening in the edge above the room.
-      {with_number(game, 6 * rec + 5 + 2, "0"), "stage 7, row 0, column 2 (line 128): the piece can leave the stage here: the area is not closed by walls"},
+      {with_number(game, 6 * rec + 5 + 2, "0"),
+       "warning: stage 7, row 0, column 2 (line 128): the piece can leave the 20 x 20 area here and fall on to the edge of the grid"},
   };
-  for (const Case& c : cases) EXPECT_EQ(first_error(c.text, Format::game), c.want);
+  for (const Case& c : cases) EXPECT_EQ(first_finding(c.text, Format::game), c.want);
   // Leaving the room through a hazard is no way out.
-  std::string hazard = with_number(game, 5 + 2, "4");
-  EXPECT_EQ(first_error(hazard, Format::game), "");
+  EXPECT_EQ(first_finding(with_number(game, 5 + 2, "4"), Format::game), "");
+  // In a user file the same opening leads into the walls STAGE PLAY puts round the area.
+  const std::string user = write_user_dat(std::vector<Stage>(kUserStages, room()), 0);
+  EXPECT_EQ(first_finding(with_number(user, 6 * rec + 5 + 2, "0"), Format::user), "");
 }
 
-TEST(StageFiles, ItemLimitsOfTheTwoSets) {
+TEST(StageFiles, ItemLimitsAndTheTrailerOfAUserFile) {
   Stage s = room();
   for (int x = 1; x <= 10; ++x) s.cell[4][x] = kItem;  // walled in, 11 items with the room's
   std::vector<Stage> game(kGameStages, room());
   game[1] = s;
-  EXPECT_EQ(first_error(write_game_dat(game), Format::game), "stage 2 (line 22): 11 items, at most 10 allowed");
+  EXPECT_EQ(first_finding(write_game_dat(game), Format::game), "warning: stage 2 (line 22): 11 items: the panel shows at most 10");
   for (int x = 1; x <= 10; ++x) s.cell[4][x] = x <= 8 ? kItem : kWall;  // 9 items
   std::vector<Stage> user(kUserStages, room());
   user[9] = s;
-  EXPECT_EQ(first_error(write_user_dat(user, 0), Format::user), "");
+  EXPECT_EQ(first_finding(write_user_dat(user, 0), Format::user), "");
   s.cell[4][9] = kTurnItem;
   user[9] = s;
-  EXPECT_EQ(first_error(write_user_dat(user, 0), Format::user), "stage 10 (line 190): 10 items, at most 9 allowed");
-  // The trailer number is required.
-  std::string no_trailer = write_game_dat(std::vector<Stage>(kUserStages, room()));
-  EXPECT_EQ(first_error(no_trailer, Format::user), "(line 211): file ends early: edit-lock number missing after stage 10");
+  EXPECT_EQ(first_finding(write_user_dat(user, 0), Format::user), "warning: stage 10 (line 190): 10 items: the editor allows at most 9");
+  // Without its trailer a user file is still a user file: only the edit lock is not set.
+  const std::string no_trailer = write_game_dat(std::vector<Stage>(kUserStages, room()));
+  EXPECT_EQ(first_finding(no_trailer, Format::automatic, "stages.txt"),
+            "warning: (line 211): no edit-lock number after stage 10: the lock stays 0");
+  StageSet set;
+  std::vector<Diagnostic> errors;
+  read_stage_text(no_trailer, Format::automatic, "stages.txt", set, errors);
+  EXPECT_EQ(set.format, Format::user);
+  EXPECT_EQ(set.stages.size(), size_t(kUserStages));
+  EXPECT_EQ(set.stages[0].outside, kWall);
 }
 
 TEST(StageFiles, SourceErrors) {
   std::string ok = write_source(StageSet{Format::source, false, 0, {room(), room()}});
-  ASSERT_EQ(first_error(ok, Format::source), "");
+  ASSERT_EQ(first_finding(ok, Format::source), "");
   std::string bad_char = ok;
   bad_char[bad_char.rfind("#@....") + 3] = 'q';
-  EXPECT_EQ(first_error(bad_char, Format::source), "stage 2, row 1, column 3 (line 29): unknown cell character 'q'");
+  EXPECT_EQ(first_finding(bad_char, Format::source), "stage 2, row 1, column 3 (line 29): unknown cell character 'q'");
   std::string short_row = ok;
   short_row.erase(short_row.rfind("#@....") + 5, 1);
-  EXPECT_EQ(first_error(short_row, Format::source), "stage 2, row 1 (line 29): row has 19 cells, expected 20");
+  EXPECT_EQ(first_finding(short_row, Format::source), "stage 2, row 1 (line 29): row has 19 cells, expected 20");
   std::string cut = ok.substr(0, ok.rfind("####################\n####################\n"));
-  EXPECT_EQ(first_error(cut, Format::source), "stage 2, row 18 (line 45): file ends early: picture has 18 of 20 rows");
+  EXPECT_EQ(first_finding(cut, Format::source), "stage 2, row 18 (line 45): file ends early: picture has 18 of 20 rows");
 }
 
 TEST(StageFiles, RoundTripSourceToFilesAndBack) {

@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
     errors.push_back(d);
     ok = false;
   }
-  for (const Diagnostic& d : errors) std::fprintf(stderr, "%s: %s\n", argv[1], format_diagnostic(d).c_str());
+  // Shipped stages carry no finding at all, warnings included.
+  for (const Diagnostic& d : errors) {
+    std::fprintf(stderr, "%s: %s%s\n", printable(argv[1]).c_str(), d.warning ? "warning: " : "", format_diagnostic(d).c_str());
+    ok = false;
+  }
   if (!ok) return 1;
-  std::string data = set.user ? write_user_dat(set.stages, 0) : write_game_dat(set.stages);
-  std::string err;
-  if (!write_file_atomic(argv[2], data, &err)) {
-    std::fprintf(stderr, "stage-build: %s\n", err.c_str());
+  if (!write_stage_dat(argv[2], set.stages, set.user, 0)) {
+    std::fprintf(stderr, "stage-build: cannot write %s\n", printable(argv[2]).c_str());
     return 1;
   }
   return 0;

@@ -1,23 +1,21 @@
 // Reading, checking and writing the three stage forms.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "engine/world/stage_text.h"
 #include "stage_solver.h"
 
 namespace stages {
 
 namespace {
-
-// Code page 932 bytes of the trailer sentence of the user stage file: "this map was
-// created by ( ... )" with four ideographic spaces as the gap for a name.
-constexpr char kTrailerSentence[] =
-    "\x82\xB1\x82\xCC\x83\x7D\x83\x62\x83\x76\x82\xCD\x81\x69\x81\x40\x81\x40\x81\x40"
-    "\x81\x40\x81\x6A\x82\xC9\x82\xE6\x82\xC1\x82\xC4\x8D\xEC\x90\xAC\x82\xB3\x82\xEA"
-    "\x82\xDC\x82\xB5\x82\xBD";
 
 constexpr const char kCodeChar[10] = {'.', '#', '*', '+', 'x', '5', '6', '7', '8', 's'};
 
@@ -26,6 +24,13 @@ int code_of_char(char c) {
     if (kCodeChar[i] == c) return i;
   if (c >= '0' && c <= '9') return c - '0';
   return -1;
+}
+
+// The bytes of the number form's token at `at`, at most 20, for a message.
+std::string token_at(std::string_view text, size_t at) {
+  size_t end = at;
+  while (end < text.size() && end - at < 20 && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+  return printable(text.substr(at, end - at));
 }
 
 Diagnostic diag(int stage, int row, int col, int line, std::string msg) {
@@ -58,6 +63,7 @@ struct Tokens {
   }
 };
 
+// The source form's small numbers ('turns 1 10 0', 'start 3 4').
 bool parse_int(std::string_view tok, int& v) {
   if (tok.empty() || tok.size() > 11) return false;
   size_t i = 0;
@@ -72,7 +78,9 @@ bool parse_int(std::string_view tok, int& v) {
     if (tok[i] < '0' || tok[i] > '9') return false;
     acc = acc * 10 + (tok[i] - '0');
   }
-  v = int(neg ? -acc : acc);
+  if (neg) acc = -acc;
+  if (acc < INT32_MIN || acc > INT32_MAX) return false;
+  v = int(acc);
   return true;
 }
 
@@ -87,70 +95,112 @@ std::string_view base_name(std::string_view path) {
   return p == std::string_view::npos ? path : path.substr(p + 1);
 }
 
-// Counts the leading numeric tokens and tells whether text follows them.
-void scan_numbers(std::string_view text, long& numbers, bool& text_follows) {
-  Tokens t{text};
-  std::string_view tok;
-  int line;
-  int v;
-  numbers = 0;
-  text_follows = false;
-  while (t.next(tok, line)) {
-    if (!parse_int(tok, v)) {
-      text_follows = true;
-      return;
+// The stage files' tables, for the engine's reader and writer; kept static for their size.
+struct Tables {
+  int32_t cells[MAX_STAGES + 1][GRID_SIZE][GRID_SIZE];
+  int32_t start_x[MAX_STAGES + 1], start_y[MAX_STAGES + 1];
+  int32_t turns[MAX_STAGES + 1][3];
+  StageTables view() { return StageTables{cells, start_x, start_y, turns, MAX_STAGES}; }
+};
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+
+NumberSource source_of(std::string_view text) {
+  NumberSource source;
+  source.data = reinterpret_cast<const unsigned char*>(text.data());
+  source.size = text.size();
+  return source;
+}
+
+// Numbers the programs would read from the start of `text` before a read stops for good.
+long count_numbers(std::string_view text) {
+  NumberSource source = source_of(text);
+  long numbers = 0;
+  size_t last_failure = SIZE_MAX;
+  for (;;) {
+    int32_t v;
+    if (read_number(source, &v)) {
+      ++numbers;
+      continue;
     }
-    ++numbers;
+    if (source.position >= text.size() || source.position == last_failure) return numbers;
+    last_failure = source.position;  // a lone sign: the next read goes on
   }
 }
+
+// 1-based line of byte `offset`.
+struct LineIndex {
+  std::vector<size_t> starts{0};
+  explicit LineIndex(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n') starts.push_back(i + 1);
+  }
+  int line(size_t offset) const {
+    return int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+  }
+};
+
+const char* const kHeaderField[5] = {"start x", "start y", "turn count C", "turn count X", "turn count Z"};
 
 bool read_dat(std::string_view text, bool user, StageSet& out, std::vector<Diagnostic>& errors) {
   out.format = user ? Format::user : Format::game;
   out.user = user;
   const int count = user ? kUserStages : kGameStages;
-  Tokens t{text};
+  Tables& t = tables();
+  for (int s = 0; s <= MAX_STAGES; ++s) {
+    t.start_x[s] = t.start_y[s] = 0;
+    for (int32_t& k : t.turns[s]) k = 0;
+  }
+  // As the programs read them: the game with an empty border, STAGE PLAY with walls round
+  // the editable area and the trailer's edit lock after the ten records.
+  const int32_t fill = user ? kWall : kEmpty;
+  int32_t lock = 0;
+  std::vector<size_t> offsets(size_t(count) * STAGE_RECORD_NUMBERS + 1);
+  StageReadReport report;
+  report.offsets = offsets.data();
+  report.offset_capacity = int32_t(offsets.size());
+  NumberSource source = source_of(text);
+  read_stage_numbers(source, t.view(), count, fill, user ? &lock : nullptr, &report);
+  out.edit_lock = lock;
+  LineIndex lines(text);
+
   bool ok = true;
+  if (report.first_failed >= 0) {
+    const int index = report.first_failed;
+    const size_t at = offsets[size_t(index)];
+    if (index == count * STAGE_RECORD_NUMBERS) {
+      Diagnostic d = diag(0, -1, -1, lines.line(at),
+                          report.at_end && report.failed == 1
+                              ? "no edit-lock number after stage 10: the lock stays 0"
+                              : "edit-lock number '" + token_at(text, at) + "' is not a number: the lock stays 0");
+      d.warning = true;
+      errors.push_back(d);
+    } else {
+      const int stage = index / STAGE_RECORD_NUMBERS + 1, field = index % STAGE_RECORD_NUMBERS;
+      const int row = field < 5 ? -1 : (field - 5) / kSide, col = field < 5 ? -1 : (field - 5) % kSide;
+      const std::string what = field < 5 ? kHeaderField[field] : "cell code";
+      const bool at_end = report.at_end && at >= text.size();
+      errors.push_back(diag(stage, row, col, lines.line(at),
+                            at_end ? "file ends early: " + what + " missing"
+                                   : "'" + token_at(text, at) + "' is not a number (" + what + ")"));
+      ok = false;
+    }
+  }
   for (int s = 1; s <= count; ++s) {
     Stage st;
-    std::string_view tok;
-    int line = 0;
-    auto read = [&](int& dst, int row, int col, const char* what) -> bool {
-      if (!t.next(tok, line)) {
-        errors.push_back(diag(s, row, col, t.line, std::string("file ends early: ") + what + " missing"));
-        return false;
-      }
-      if (!parse_int(tok, dst)) {
-        errors.push_back(diag(s, row, col, line, "'" + std::string(tok.substr(0, 20)) + "' is not a number (" + what + ")"));
-        return false;
-      }
-      return true;
-    };
-    static const char* const kHeader[5] = {"start x", "start y", "turn count C", "turn count X", "turn count Z"};
-    int* hdr[5] = {&st.start_x, &st.start_y, &st.turns[0], &st.turns[1], &st.turns[2]};
-    for (int i = 0; i < 5; ++i)
-      if (!read(*hdr[i], -1, -1, kHeader[i])) return false;
-    st.line = line;
+    st.start_x = t.start_x[s];
+    st.start_y = t.start_y[s];
+    for (int k = 0; k < 3; ++k) st.turns[k] = t.turns[s][k];
     for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        if (!read(st.cell[y][x], y, x, "cell code")) return false;
-        if (x == 0) st.row_line[y] = line;
-      }
-    size_t before = errors.size();
+      for (int x = 0; x < kSide; ++x) st.cell[y][x] = t.cells[s][INNER_FIRST + x][INNER_FIRST + y];
+    st.outside = fill;
+    const size_t first = size_t(s - 1) * STAGE_RECORD_NUMBERS;
+    st.line = lines.line(offsets[first]);
+    for (int y = 0; y < kSide; ++y) st.row_line[y] = lines.line(offsets[first + 5 + size_t(y) * kSide]);
     check_stage(st, s, user ? kUserMaxItems : kGameMaxItems, errors);
-    if (errors.size() != before) ok = false;
     out.stages.push_back(st);
-  }
-  if (user) {
-    std::string_view tok;
-    int line = 0;
-    if (!t.next(tok, line)) {
-      errors.push_back(diag(0, -1, -1, t.line, "file ends early: edit-lock number missing after stage 10"));
-      return false;
-    }
-    if (!parse_int(tok, out.edit_lock)) {
-      errors.push_back(diag(0, -1, -1, line, "edit-lock number '" + std::string(tok.substr(0, 20)) + "' is not a number"));
-      return false;
-    }
   }
   return ok;
 }
@@ -290,9 +340,8 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
       errors.push_back(diag(number, -1, -1, st.line, "no start cell ('@' in the picture or a 'start' line)"));
       ok = false;
     }
-    size_t before = errors.size();
+    st.outside = out.user ? kWall : kEmpty;
     check_stage(st, number, out.user ? kUserMaxItems : kGameMaxItems, errors);
-    if (errors.size() != before) ok = false;
     out.stages.push_back(st);
   }
   (void)set_seen;
@@ -316,52 +365,61 @@ std::string format_diagnostic(const Diagnostic& d) {
 }
 
 void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnostic>& errors) {
+  auto warn = [&](int row, int col, int line, std::string message) {
+    Diagnostic d = diag(number, row, col, line ? line : s.line, std::move(message));
+    d.warning = true;
+    errors.push_back(d);
+  };
   static const char kKey[3] = {'C', 'X', 'Z'};
-  for (int k = 0; k < 3; ++k)
-    if (s.turns[k] < 0 || s.turns[k] > kUnlimited)
-      errors.push_back(diag(number, -1, -1, s.line,
-                            std::string("turn count ") + kKey[k] + " is " + std::to_string(s.turns[k]) + ", outside 0..10"));
-  bool codes_ok = true;
-  int items = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (s.turns[k] > kUnlimited)
+      warn(-1, -1, s.line, std::string("turn count ") + kKey[k] + " is " + std::to_string(s.turns[k]) + ": played as unlimited");
+    if (s.turns[k] < 0)
+      warn(-1, -1, s.line, std::string("turn count ") + kKey[k] + " is " + std::to_string(s.turns[k]) + ": that turn is never allowed");
+  }
+  int items = 0, odd_codes = 0, odd_row = -1, odd_col = -1;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
       int c = s.cell[y][x];
-      if (c < 0 || c > 9) {
-        errors.push_back(diag(number, y, x, s.row_line[y], "code " + std::to_string(c) + " outside 0..9"));
-        codes_ok = false;
+      if ((c < 0 || c > 9) && odd_codes++ == 0) {
+        odd_row = y;
+        odd_col = x;
       }
       if (c == kItem || c == kTurnItem) ++items;
     }
+  if (odd_codes)
+    warn(odd_row, odd_col, s.row_line[odd_row],
+         "code " + std::to_string(s.cell[odd_row][odd_col]) + " outside 0..9: played as a wall" +
+             (odd_codes > 1 ? " (" + std::to_string(odd_codes) + " such cells)" : ""));
   if (items > max_items)
-    errors.push_back(diag(number, -1, -1, s.line,
-                          std::to_string(items) + " items, at most " + std::to_string(max_items) + " allowed"));
-  if (s.start_x < 0 || s.start_x >= kSide || s.start_y < 0 || s.start_y >= kSide) {
-    errors.push_back(diag(number, s.start_y, s.start_x, s.line, "start cell outside the 20 x 20 area"));
-    return;
-  }
-  int sc = s.cell[s.start_y][s.start_x];
-  if (sc == kWall) {
-    errors.push_back(diag(number, s.start_y, s.start_x, s.row_line[s.start_y] ? s.row_line[s.start_y] : s.line, "start cell is a wall"));
-    return;
-  }
+    warn(-1, -1, s.line,
+         std::to_string(items) + " items: " +
+             (max_items == kUserMaxItems ? "the editor allows at most 9" : "the panel shows at most 10"));
+  const int sx = start_column(s), sy = start_row(s);
+  if (sx != s.start_x || sy != s.start_y)
+    warn(-1, -1, s.line,
+         "start cell (" + std::to_string(s.start_x) + ", " + std::to_string(s.start_y) +
+             ") outside the 20 x 20 area: the piece starts at column " + std::to_string(sx) + ", row " + std::to_string(sy));
+  const int sc = s.cell[sy][sx];
+  const int start_line = s.row_line[sy];
+  if (sc == kWall || sc < 0 || sc > 9) warn(sy, sx, start_line, "start cell is a wall: the piece starts inside it");
   if (sc >= kHazard && sc <= kDir8) {
-    errors.push_back(diag(number, s.start_y, s.start_x, s.row_line[s.start_y] ? s.row_line[s.start_y] : s.line, "start cell is a hazard"));
+    warn(sy, sx, start_line, "start cell is a hazard: every attempt is lost at once");
     return;
   }
-  if (!codes_ok) return;
-  // The piece only ever rests on or passes through cells of code 0, 2, 3 and 9, so
-  // their connected region around the start must not touch the edge of the area:
-  // past it lies the empty border the piece could wander into.
+  if (s.outside == kWall) return;  // walls all round the area: nothing can leave it
+  // The piece only ever rests on or passes through cells of code 0, 2, 3 and 9; where their
+  // region round the start touches the edge of the area, the piece can leave it.
   bool seen[kSide][kSide] = {};
   int qx[kSide * kSide], qy[kSide * kSide];
   int head = 0, tail = 0;
-  qx[tail] = s.start_x;
-  qy[tail++] = s.start_y;
-  seen[s.start_y][s.start_x] = true;
+  qx[tail] = sx;
+  qy[tail++] = sy;
+  seen[sy][sx] = true;
   while (head < tail) {
     int x = qx[head], y = qy[head++];
     if (x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1) {
-      errors.push_back(diag(number, y, x, s.row_line[y] ? s.row_line[y] : s.line, "the piece can leave the stage here: the area is not closed by walls"));
+      warn(y, x, s.row_line[y], "the piece can leave the 20 x 20 area here and fall on to the edge of the grid");
       return;
     }
     static const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
@@ -378,9 +436,33 @@ void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnost
   }
 }
 
+int start_column(const Stage& s) { return s.start_x < 0 ? 0 : s.start_x > kSide - 1 ? kSide - 1 : s.start_x; }
+int start_row(const Stage& s) { return s.start_y < 0 ? 0 : s.start_y > kSide - 1 ? kSide - 1 : s.start_y; }
+
+std::string printable(std::string_view bytes) {
+  std::string r;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      r += char(c);
+    } else {
+      char e[8];
+      std::snprintf(e, sizeof e, "\\x%02x", c);
+      r += e;
+    }
+  }
+  return r;
+}
+
+bool has_errors(const std::vector<Diagnostic>& found) {
+  for (const Diagnostic& d : found)
+    if (!d.warning) return true;
+  return false;
+}
+
 bool read_stage_text(std::string_view text, Format format, std::string_view file_name,
                      StageSet& out, std::vector<Diagnostic>& errors) {
   out = StageSet{};
+  const size_t before = errors.size();
   if (format == Format::automatic) {
     size_t p = 0;
     while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
@@ -388,58 +470,99 @@ bool read_stage_text(std::string_view text, Format format, std::string_view file
     if (!numeric && p < text.size()) {
       format = Format::source;
     } else {
-      long numbers;
-      bool text_follows;
-      scan_numbers(text, numbers, text_follows);
-      const long user_numbers = long(kUserStages) * 405 + 1;
-      bool user = lower(base_name(file_name)) == "usermap.dat" || numbers == user_numbers;
+      // Ten records, with or without the trailer that only sets the edit lock.
+      const long numbers = count_numbers(text);
+      const long user_numbers = long(kUserStages) * STAGE_RECORD_NUMBERS;
+      bool user = lower(base_name(file_name)) == "usermap.dat" || numbers == user_numbers || numbers == user_numbers + 1;
       format = user ? Format::user : Format::game;
     }
   }
   switch (format) {
-    case Format::source: return read_source(text, out, errors);
-    case Format::user: return read_dat(text, true, out, errors);
-    default: return read_dat(text, false, out, errors);
+    case Format::source: read_source(text, out, errors); break;
+    case Format::user: read_dat(text, true, out, errors); break;
+    default: read_dat(text, false, out, errors); break;
   }
+  return !has_errors(std::vector<Diagnostic>(errors.begin() + long(before), errors.end()));
 }
 
 bool read_stage_file(const std::string& path, Format format, StageSet& out,
                      std::vector<Diagnostic>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(diag(0, -1, -1, 0, "cannot open " + path + ": " + std::strerror(errno)));
+  out = StageSet{};
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errors.push_back(diag(0, -1, -1, 0, "not a file"));
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return read_stage_text(ss.str(), format, path, out, errors);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    errors.push_back(diag(0, -1, -1, 0, std::string("cannot open: ") + std::strerror(errno)));
+    return false;
+  }
+  // A device or a pipe may never end: read no more than any stage file could need.
+  std::string text;
+  char buffer[1 << 16];
+  size_t n;
+  bool too_long = false;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > STAGE_FILE_LIMIT) {
+      too_long = true;
+      break;
+    }
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (too_long) {
+    errors.push_back(diag(0, -1, -1, 0, "longer than " + std::to_string(STAGE_FILE_LIMIT >> 20) + " MiB: refused"));
+    return false;
+  }
+  if (failed) {
+    errors.push_back(diag(0, -1, -1, 0, std::string("cannot read: ") + std::strerror(errno)));
+    return false;
+  }
+  return read_stage_text(text, format, path, out, errors);
 }
 
 namespace {
-void append_record(std::string& o, const Stage& s) {
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%d %d %d %d %d\n", s.start_x, s.start_y, s.turns[0], s.turns[1], s.turns[2]);
-  o += buf;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      if (x) o += ' ';
-      o += std::to_string(s.cell[y][x]);
-    }
-    o += '\n';
+StageTables tables_of(const std::vector<Stage>& stages) {
+  Tables& t = tables();
+  int n = 0;
+  for (const Stage& s : stages) {
+    if (++n > MAX_STAGES) break;
+    t.start_x[n] = s.start_x;
+    t.start_y[n] = s.start_y;
+    for (int k = 0; k < 3; ++k) t.turns[n][k] = s.turns[k];
+    for (int x = 0; x < GRID_SIZE; ++x)
+      for (int y = 0; y < GRID_SIZE; ++y) {
+        const int ix = x - INNER_FIRST, iy = y - INNER_FIRST;
+        const bool inner = ix >= 0 && ix < kSide && iy >= 0 && iy < kSide;
+        t.cells[n][x][y] = inner ? s.cell[iy][ix] : s.outside;
+      }
   }
+  StageTables view = t.view();
+  view.capacity = n < MAX_STAGES ? n : MAX_STAGES;
+  return view;
+}
+
+std::string format_text(const std::vector<Stage>& stages, const int32_t* edit_lock) {
+  StageTables t = tables_of(stages);
+  std::string text(STAGE_TEXT_CAPACITY, '\0');
+  text.resize(format_stage_text(t, t.capacity, edit_lock, text.data(), text.size()));
+  return text;
 }
 }  // namespace
 
-std::string write_game_dat(const std::vector<Stage>& stages) {
-  std::string o;
-  for (const Stage& s : stages) append_record(o, s);
-  return o;
-}
+std::string write_game_dat(const std::vector<Stage>& stages) { return format_text(stages, nullptr); }
 
 std::string write_user_dat(const std::vector<Stage>& stages, int edit_lock) {
-  std::string o = write_game_dat(stages);
-  o += std::to_string(edit_lock) + " " + kTrailerSentence + "\n";
-  return o;
+  const int32_t lock = edit_lock;
+  return format_text(stages, &lock);
+}
+
+bool write_stage_dat(const std::string& path, const std::vector<Stage>& stages, bool user, int edit_lock) {
+  StageTables t = tables_of(stages);
+  const int32_t lock = edit_lock;
+  return write_stage_numbers_file(path.c_str(), t, t.capacity, user ? &lock : nullptr) == 1;
 }
 
 std::string write_source(const StageSet& set) {
@@ -463,23 +586,6 @@ std::string write_source(const StageSet& set) {
     }
   }
   return o;
-}
-
-bool write_file_atomic(const std::string& path, std::string_view data, std::string* error) {
-  std::string tmp = path + ".new";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    if (error) *error = "cannot create " + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace stages

@@ -26,67 +26,72 @@ int direction_code(int dx, int dy) {
 // Bit d set: a move in direction code d into a cell of this code is refused.
 constexpr unsigned kBlocks[10] = {0, 0xF, 0, 0, 0, 0x3, 0x9, 0xC, 0x6, 0};
 
+// Codes outside 0..9 refuse every move, as in the game.
 bool refuses(int code, int dir) {
-  return code >= 0 && code <= 9 && ((kBlocks[code] >> dir) & 1u);
+  return code < 0 || code > 9 || ((kBlocks[code] >> dir) & 1u);
 }
 
 bool deadly(int code) { return code >= kHazard && code <= kDir8; }
 
-constexpr int kMaxCollectibles = 40;  // what fits in a packed state key
+constexpr int kMaxCollectibles = 38;  // what fits in a packed state key
+
+// Inner-area coordinates run from -kBorder to kSide + kBorder - 1 across the whole grid.
+constexpr int kBorder = 10;
+constexpr int kGrid = kSide + 2 * kBorder;
 
 uint64_t pack(const PlayState& s) {
-  uint64_t k = uint64_t(s.x) | uint64_t(s.y) << 5 | uint64_t(s.orientation) << 10 |
-               uint64_t(s.turns[0]) << 12 | uint64_t(s.turns[1]) << 16 | uint64_t(s.turns[2]) << 20;
-  return k | s.taken << 24;
+  uint64_t k = uint64_t(s.x + kBorder) | uint64_t(s.y + kBorder) << 6 | uint64_t(s.orientation) << 12 |
+               uint64_t(s.turns[0]) << 14 | uint64_t(s.turns[1]) << 18 | uint64_t(s.turns[2]) << 22;
+  return k | s.taken << 26;
 }
 
 PlayState unpack(uint64_t k) {
   PlayState s;
-  s.x = int(k & 31);
-  s.y = int(k >> 5 & 31);
-  s.orientation = int(k >> 10 & 3);
-  s.turns[0] = int(k >> 12 & 15);
-  s.turns[1] = int(k >> 16 & 15);
-  s.turns[2] = int(k >> 20 & 15);
-  s.taken = k >> 24;
+  s.x = int(k & 63) - kBorder;
+  s.y = int(k >> 6 & 63) - kBorder;
+  s.orientation = int(k >> 12 & 3);
+  s.turns[0] = int(k >> 14 & 15);
+  s.turns[1] = int(k >> 18 & 15);
+  s.turns[2] = int(k >> 22 & 15);
+  s.taken = k >> 26;
   return s;
 }
 
 constexpr char kActions[5] = {'L', 'R', 'C', 'X', 'Z'};
 
-bool start_inside(const Stage& s) {
-  return s.start_x >= 0 && s.start_y >= 0 && s.start_x < kSide && s.start_y < kSide;
-}
+bool in_area(int x, int y) { return x >= 0 && y >= 0 && x < kSide && y < kSide; }
 
 }  // namespace
 
 Rules::Rules(const Stage& s) {
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      base_[y][x] = s.cell[y][x];
-      index_[y][x] = -1;
-      if (s.cell[y][x] >= kDir5 && s.cell[y][x] <= kDir8) directional_ = true;
+  for (int gy = 0; gy < kGrid; ++gy)
+    for (int gx = 0; gx < kGrid; ++gx) {
+      const int x = gx - kBorder, y = gy - kBorder;
+      base_[gy][gx] = in_area(x, y) ? s.cell[y][x] : s.outside;
+      index_[gy][gx] = -1;
+      if (in_area(x, y) && base_[gy][gx] >= kDir5 && base_[gy][gx] <= kDir8) directional_ = true;
     }
   // Switches only change the directional hazards; without any they are plain floor.
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      int c = s.cell[y][x];
+  for (int gy = 0; gy < kGrid; ++gy)
+    for (int gx = 0; gx < kGrid; ++gx) {
+      int c = base_[gy][gx];
       if (c != kItem && c != kTurnItem && !(c == kSwitch && directional_)) continue;
+      if (c != kSwitch) ++items_;
       int i = int(collect_x_.size());
       if (i >= kMaxCollectibles) {
         too_many_ = true;
         continue;
       }
-      index_[y][x] = i;
-      collect_x_.push_back(x);
-      collect_y_.push_back(y);
+      index_[gy][gx] = i;
+      collect_x_.push_back(gx - kBorder);
+      collect_y_.push_back(gy - kBorder);
       if (c == kItem) item_bits_ |= uint64_t(1) << i;
       if (c == kTurnItem) turn_item_bits_ |= uint64_t(1) << i;
       if (c == kSwitch) switch_bits_ |= uint64_t(1) << i;
-      if (c != kSwitch) ++items_;
     }
-  start_x_ = s.start_x;
-  start_y_ = s.start_y;
+  // The game starts a piece from outside the area at the nearest cell of it.
+  start_x_ = start_column(s);
+  start_y_ = start_row(s);
   for (int k = 0; k < 3; ++k) start_turns_[k] = s.turns[k];
 }
 
@@ -106,36 +111,39 @@ int Rules::rotation(uint64_t taken) const {
 }
 
 int Rules::code_at(const PlayState& st, int x, int y) const {
-  if (x < 0 || y < 0 || x >= kSide || y >= kSide) return kEmpty;  // the border is empty
-  int c = base_[y][x];
-  int i = index_[y][x];
+  const int gx = x + kBorder, gy = y + kBorder;
+  if (gx < 0 || gy < 0 || gx >= kGrid || gy >= kGrid) return kWall;  // past the grid's edge
+  int c = base_[gy][gx];
+  int i = index_[gy][gx];
   if (i >= 0 && (st.taken >> i & 1)) return kEmpty;
   if (c == kSwitch && !directional_) return kEmpty;
-  if (c >= kDir5 && c <= kDir8) return ((c - kDir5 + rotation(st.taken)) & 3) + kDir5;
+  // Only the hazards of the area turn.
+  if (c >= kDir5 && c <= kDir8 && in_area(x, y)) return ((c - kDir5 + rotation(st.taken)) & 3) + kDir5;
   return c;
 }
 
 bool Rules::taken_at(const PlayState& st, int x, int y) const {
-  if (x < 0 || y < 0 || x >= kSide || y >= kSide || index_[y][x] < 0) return false;
-  return (st.taken >> index_[y][x]) & 1;
+  const int gx = x + kBorder, gy = y + kBorder;
+  if (gx < 0 || gy < 0 || gx >= kGrid || gy >= kGrid || index_[gy][gx] < 0) return false;
+  return (st.taken >> index_[gy][gx]) & 1;
 }
 
 // What the game does when a one-cell move into (x, y) has completed.
 Outcome Rules::enter(PlayState& st, int x, int y) const {
   st.x = x;
   st.y = y;
-  int i = index_[y][x];
+  int i = index_[y + kBorder][x + kBorder];
   if (i >= 0 && !(st.taken >> i & 1)) st.taken |= uint64_t(1) << i;
   int left = items_ - __builtin_popcountll(st.taken & (item_bits_ | turn_item_bits_));
   if (left < 1) return Outcome::clear;
   return Outcome::rest;
 }
 
+// Past the area the piece falls on through the border to the grid's edge, as in the game.
 Outcome Rules::fall(PlayState& st) const {
-  for (int guard = 0; guard < 64; ++guard) {
+  for (int guard = 0; guard < 2 * kGrid; ++guard) {
     const int* f = kStep[st.orientation][1];
     int nx = st.x + f[0], ny = st.y + f[1];
-    if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) return Outcome::miss;  // lost past the area
     int c = code_at(st, nx, ny);
     if (refuses(c, st.orientation)) return Outcome::rest;
     if (deadly(c)) return Outcome::miss;
@@ -165,7 +173,6 @@ Outcome Rules::apply(PlayState& st, char action) const {
   int nx = st.x + v[0], ny = st.y + v[1];
   int c = code_at(st, nx, ny);
   if (refuses(c, direction_code(v[0], v[1]))) return Outcome::refused;
-  if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) return Outcome::miss;
   if (deadly(c)) return Outcome::miss;
   if (enter(st, nx, ny) == Outcome::clear) return Outcome::clear;
   return fall(st);
@@ -174,7 +181,6 @@ Outcome Rules::apply(PlayState& st, char action) const {
 Solution solve_stage(const Stage& s) {
   Solution sol;
   Rules rules(s);
-  if (!start_inside(s)) return sol;
   if (rules.too_many_collectibles()) {
     sol.searched = false;
     return sol;
@@ -224,10 +230,6 @@ Replay replay(const Stage& s, std::string_view actions) {
   Rules rules(s);
   Replay r;
   r.state = rules.start();
-  if (!start_inside(s)) {
-    r.last = Outcome::miss;
-    return r;
-  }
   if (deadly(rules.code_at(r.state, r.state.x, r.state.y))) {
     r.last = Outcome::miss;
     return r;
@@ -245,7 +247,7 @@ Replay replay(const Stage& s, std::string_view actions) {
 Analysis analyse_stage(const Stage& s) {
   Analysis an;
   Rules rules(s);
-  if (!start_inside(s) || rules.too_many_collectibles()) return an;
+  if (rules.too_many_collectibles()) return an;
   std::vector<uint64_t> keys;
   std::vector<int> depth;
   std::vector<std::vector<int>> back;  // reverse edges

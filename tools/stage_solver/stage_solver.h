@@ -32,6 +32,7 @@ struct Stage {
   int start_x = 0, start_y = 0;  // inner-area coordinates 0..19
   int turns[3] = {0, 0, 0};      // C (+1), X (+2), Z (+3)
   int cell[kSide][kSide] = {};   // [y][x], inner-area coordinates
+  int outside = kEmpty;          // code of every grid cell round the area (STAGE PLAY: walls)
   int line = 0;                  // where the record starts in its file (1-based), 0 if unknown
   int row_line[kSide] = {};      // where each picture row starts, 0 if unknown
 };
@@ -44,6 +45,7 @@ struct Diagnostic {
   int col = -1;   // inner-area column 0..19
   int line = 0;   // line in the file, 0 if unknown
   std::string message;
+  bool warning = false;  // a finding on a stage the programs still play; no verdict hangs on it
 };
 
 // "stage 3, row 4, column 7: ..." (with "line N" when known).
@@ -56,29 +58,39 @@ struct StageSet {
   std::vector<Stage> stages;
 };
 
-// Reads any of the three forms. Stages that could be read completely are kept even
-// when the file has errors; every problem is appended to `errors`. Returns true when
-// no error was found (content checks included).
+// Reads any of the three forms; the number forms through the programs' own reader, so every
+// stage is what the game or STAGE PLAY would play. Every finding is appended to `errors`:
+// errors where the file is not what a program writes (a number missing or malformed, a bad
+// source line), warnings on stages that play all the same. Returns true when no error was
+// found; a file that cannot be read, a directory or an endless input is an error too.
 bool read_stage_text(std::string_view text, Format format, std::string_view file_name,
                      StageSet& out, std::vector<Diagnostic>& errors);
 bool read_stage_file(const std::string& path, Format format, StageSet& out,
                      std::vector<Diagnostic>& errors);
 
-// Content checks of one stage: codes, start cell, turn counts, item count, closure.
+// Content checks of one stage, all warnings: codes, start cell, turn counts, item count, and
+// whether the piece can leave the area.
 void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnostic>& errors);
+// Where the game starts the piece: the start cell clamped into the area.
+int start_column(const Stage& s);
+int start_row(const Stage& s);
+// `bytes` with every byte that is not printable ASCII (and the backslash) as \xNN.
+std::string printable(std::string_view bytes);
+bool has_errors(const std::vector<Diagnostic>& found);
 
 std::string write_game_dat(const std::vector<Stage>& stages);
 std::string write_user_dat(const std::vector<Stage>& stages, int edit_lock);
 std::string write_source(const StageSet& set);
 
-// Writes beside the target and renames over it, so a failed write never loses a file.
-bool write_file_atomic(const std::string& path, std::string_view data, std::string* error);
+// The game's stage file (or, with `user`, a user stage file with `edit_lock`), through the
+// engine's writer: beside the target, then renamed over it.
+bool write_stage_dat(const std::string& path, const std::vector<Stage>& stages, bool user, int edit_lock);
 
 // ---- rules -----------------------------------------------------------------------
 
 // One resting moment of play.
 struct PlayState {
-  int x = 0, y = 0;    // inner-area cell of the piece
+  int x = 0, y = 0;    // cell of the piece in inner-area coordinates (-10..29: the border too)
   int orientation = 0; // current down direction 0..3
   int turns[3] = {0, 0, 0};
   uint64_t taken = 0;  // bit i: collectible i (see Rules::collectible) was taken
@@ -106,8 +118,9 @@ class Rules {
   Outcome fall(PlayState& st) const;
   int rotation(uint64_t taken) const;
 
-  int base_[kSide][kSide];
-  int index_[kSide][kSide];  // collectible index of items and switches, -1 otherwise
+  // The whole grid, [y + 10][x + 10] for inner-area coordinates x, y.
+  int base_[kSide + 20][kSide + 20];
+  int index_[kSide + 20][kSide + 20];  // collectible index of items and switches, -1 otherwise
   std::vector<int> collect_x_, collect_y_;
   uint64_t item_bits_ = 0, turn_item_bits_ = 0, switch_bits_ = 0;
   int items_ = 0;

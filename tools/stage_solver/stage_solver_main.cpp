@@ -75,17 +75,18 @@ int main(int argc, char** argv) {
   StageSet set;
   std::vector<Diagnostic> errors;
   bool well_formed = read_stage_file(path, format, set, errors);
+  const std::string shown = printable(path);
   std::set<int> bad;
   for (const Diagnostic& d : errors) {
-    std::fprintf(stderr, "%s: %s\n", path, format_diagnostic(d).c_str());
-    bad.insert(d.stage);
+    std::fprintf(stderr, "%s: %s%s\n", shown.c_str(), d.warning ? "warning: " : "", format_diagnostic(d).c_str());
+    if (!d.warning) bad.insert(d.stage);
   }
   if (to_source) {
     std::fputs(write_source(set).c_str(), stdout);
     return well_formed ? 0 : 1;
   }
   if (only > int(set.stages.size())) {
-    std::fprintf(stderr, "%s: stage %d: not in the file (%zu stages read)\n", path, only, set.stages.size());
+    std::fprintf(stderr, "%s: stage %d: not in the file (%zu stages read)\n", shown.c_str(), only, set.stages.size());
     return 1;
   }
   bool all_ok = bad.empty() || (only > 0 && !bad.count(only) && !bad.count(0));
