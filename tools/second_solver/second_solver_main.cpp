@@ -1,0 +1,136 @@
+// second-solver: checks Vextor2's stage files (or their source) and finds the least keys
+// that clear each stage.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "second_limits.h"
+#include "second_rules.h"
+#include "second_source.h"
+
+using namespace second;
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: second-solver [--show] [--analyse] FILE...\n"
+               "FILE is a stage file (stageN.dat) or a stage source. Prints one line per stage:\n"
+               "solvable or not, the least keys (R L walk, T turn; the first key after a start\n"
+               "is the one the game ignores) and the resting states explored. Exit 0 only when\n"
+               "every stage is well formed, walled in and solvable.\n");
+}
+
+struct Entry {
+  std::string name;
+  v2::StageFile file;
+};
+
+void show(const Model& model, const Rest& r) {
+  std::printf("  falls %s%s\n", r.fall > 0 ? "down" : "up", model.yellow_parity(r) ? ", 2 and 3 swapped" : "");
+  for (int y = 1; y < ROWS; ++y) {
+    std::printf("  ");
+    for (int x = 1; x < COLUMNS; ++x) std::putchar(x == r.x && y == r.y ? '@' : source_char(model.code(r, x, y)));
+    std::putchar('\n');
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool show_steps = false, analysis = false;
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--show") show_steps = true;
+    else if (a == "--analyse") analysis = true;
+    else if (a == "-h" || a == "--help") { usage(); return 0; }
+    else if (!a.empty() && a[0] == '-') { usage(); return 2; }
+    else paths.push_back(a);
+  }
+  if (paths.empty()) { usage(); return 2; }
+
+  bool all_ok = true;
+  std::vector<Entry> entries;
+  for (const std::string& path : paths) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".dat") == 0) {
+      Entry e{path, {}};
+      v2::StageFileRefusal refusal;
+      if (!v2::read_stage_file(path, e.file, refusal)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), v2::stage_file_refusal_text(refusal).c_str());
+        all_ok = false;
+        continue;
+      }
+      entries.push_back(e);
+    } else {
+      std::vector<SourceStage> stages;
+      std::vector<std::string> errors;
+      if (!read_source_file(path, stages, errors)) all_ok = false;
+      for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      for (size_t n = 0; n < stages.size(); ++n)
+        entries.push_back({path + ": stage " + std::to_string(n + 1), stages[n].file});
+    }
+  }
+
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    Model model(e.file);
+    std::vector<std::string> problems = model.problems();
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", e.name.c_str(), p.c_str());
+    if (!problems.empty()) {
+      all_ok = false;
+      continue;
+    }
+    Solution sol = solve(model);
+    if (!sol.searched) {
+      std::fprintf(stderr, "%s: not searched (more than %ld resting states)\n", e.name.c_str(), MAX_STATES);
+      all_ok = false;
+      continue;
+    }
+    if (sol.leaves_grid) {
+      std::fprintf(stderr, "%s: the character leaves the grid at (%d, %d) after %s: wall the stage in\n",
+                   e.name.c_str(), sol.outside.x, sol.outside.y, sol.to_outside.c_str());
+      all_ok = false;
+    }
+    if (sol.solvable)
+      std::printf("%s: solvable, %zu keys: %s (%ld states)\n", e.name.c_str(), sol.keys.size(), sol.keys.c_str(),
+                  sol.states);
+    else
+      std::printf("%s: not solvable (%ld states)\n", e.name.c_str(), sol.states);
+    all_ok = all_ok && sol.solvable;
+
+    if (analysis) {
+      Analysis an = analyse(model, sol, RANDOM_PLAYERS, RANDOM_KEYS);
+      std::printf("  random play clears %.0f%% (%d players, %d keys each)%s\n", 100 * an.random_clears,
+                  RANDOM_PLAYERS, RANDOM_KEYS, an.random_clears >= EASY_CLEAR_SHARE ? ": easy" : "");
+      std::printf("  dead ends %ld of %ld reachable resting states (%.0f%%)%s\n", an.dead_ends, an.reachable,
+                  an.reachable ? 100.0 * an.dead_ends / an.reachable : 0.0,
+                  an.reachable && double(an.dead_ends) / an.reachable > MAX_DEAD_END_SHARE ? ": too many" : "");
+      std::printf("  least solution %s\n", an.one_key ? "is one repeated key" : "mixes keys");
+      if (!model.start_stands()) std::printf("  the start does not stand: entering after a clear makes it fall\n");
+      int nearest = -1, apart = 0;
+      for (size_t j = 0; j < entries.size(); ++j) {
+        if (j == i) continue;
+        int d = cells_apart(e.file, entries[j].file);
+        if (nearest < 0 || d < apart) nearest = int(j), apart = d;
+      }
+      if (nearest >= 0)
+        std::printf("  nearest: %s, %d cells apart%s\n", entries[nearest].name.c_str(), apart,
+                    apart < MIN_CELLS_APART ? ": a notch" : "");
+    }
+    if (show_steps && sol.solvable) {
+      Rest r = model.start();
+      std::printf("  start\n");
+      show(model, r);
+      for (char key : sol.keys) {
+        bool wasted = r.wasted;
+        Outcome o = model.apply(r, key);
+        std::printf("  %c%s%s%s\n", key, wasted ? " (ignored: first key)" : "", o == Outcome::miss ? " -> miss" : "",
+                    o == Outcome::clear ? " -> clear" : "");
+        if (o != Outcome::clear && !wasted) show(model, r);
+      }
+    }
+  }
+  return all_ok ? 0 : 1;
+}
