@@ -1,5 +1,5 @@
 // Faster forms of the rotated blit. Each gives exactly the pixels of rotate_plain; the tests
-// compare them over every angle, several sizes, offsets and keys.
+// compare them with it on random calls over the whole range of the arguments.
 #include <algorithm>
 #include <cstdlib>
 
@@ -178,7 +178,9 @@ __attribute__((always_inline)) inline void transpose_16x16(const __m128i in[16],
 // Cos 0: a destination row reads a source column. 16 x 16 tiles: 16 row loads, a transpose,
 // and each destination row picks its column out of the transposed tile.
 void columns_by_transpose(const RotateJob& r, const Maps& m) {
-  if (m.iz - m.ia < 16) {
+  // A tile is 16 rows of the source by 16 of the destination: fewer on either axis and the
+  // blocks would reach outside the valid runs, where the maps hold nothing.
+  if (m.iz - m.ia < 16 || m.jz - m.ja < 16) {
     scalar_rows(r, m, m.ja, m.jz, m.ia, m.iz);
     return;
   }
@@ -305,18 +307,21 @@ VX_AVX2 __attribute__((always_inline)) inline void transposed_tile(const RotateJ
 }
 
 VX_AVX2 void columns_by_transpose_avx2(const RotateJob& r, const Maps& m) {
-  if (m.iz - m.ia < 32) {
+  if (m.iz - m.ia < 32 || m.jz - m.ja < 16) {
     columns_by_transpose(r, m);
     return;
   }
   const __m256i key = _mm256_set1_epi8(static_cast<char>(r.key));
+  int64_t done_to = m.ja;  // rows before this are drawn
   for (int64_t k = m.ja; k < m.jz; k += 16) {
     const int64_t jb = k + 16 <= m.jz ? k : m.jz - 16;
     const int64_t window = column_window(r, m.along_j + jb);
     if (window == NO_WINDOW) {
-      scalar_rows(r, m, jb, jb + 16, m.ia, m.iz);
+      scalar_rows(r, m, std::max(jb, done_to), jb + 16, m.ia, m.iz);
+      done_to = jb + 16;
       continue;
     }
+    done_to = jb + 16;
     bool up = true, down = true;
     for (int n = 0; n < 16; ++n) {
       up &= m.along_j[jb + n] - window == n;

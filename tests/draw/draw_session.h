@@ -75,6 +75,12 @@ class DrawSession : public EngineSession {
     platform::surface_unlock(s);
     return v;
   }
+  static int count_differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
   int back(int x, int y) const { return at(display.back_buffer, x, y); }
   void reset_back() const { paint(display.back_buffer, back_pattern); }
   std::vector<uint8_t> back_pixels() const { return pixels(display.back_buffer); }

@@ -9,9 +9,11 @@ namespace reference {
 int blit_rotated(View t, View s, const int32_t* sine, int dx1, int dy1, int dx2, int dy2, int angle, int sx1, int sy1,
                  int sx2, int sy2, int key) {
   const int32_t w = dx2 - dx1, h = dy2 - dy1, sw = sx2 - sx1, sh = sy2 - sy1;
+  // The frame: 320 x 240, or less where the target is smaller.
+  const int32_t fw = t.width < 320 ? t.width : 320, fh = t.height < 240 ? t.height : 240;
   int32_t cw = w, ch = h;
-  if (dx1 + w > 320) cw = 320 - dx1;
-  if (dy1 + h > 240) ch = 240 - dy1;
+  if (dx1 + w > fw) cw = fw - dx1;
+  if (dy1 + h > fh) ch = fh - dy1;
   const int32_t i0 = dx1 < 0 ? -dx1 : 0, j0 = dy1 < 0 ? -dy1 : 0;
   if (cw < i0 || ch < j0) return 1;
   const int32_t hw = w >> 1, hh = h >> 1, ox = (w - sw) >> 1, oy = (h - sh) >> 1;

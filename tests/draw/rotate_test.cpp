@@ -1,6 +1,12 @@
 // The rotated blit: samples at the right angles with the table's 359, visibility, refusals, and
-// every fast form against the plain loop over all angles.
+// every fast form against the plain loop on random calls.
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <random>
+
 #include "draw_session.h"
+#include "random_cases.h"
 #include "reference.h"
 
 namespace {
@@ -108,50 +114,183 @@ TEST(Rotate, Samples) {
   EXPECT_TRUE(fixture.matches());
 }
 
-struct Config {
-  const char* name;
-  int dx1, dy1, dx2, dy2, slot, sx1, sy1, sx2, sy2, key;
+// --- The fast forms against the plain loop --------------------------------------------------
+
+// One call and the surfaces it runs on: slot 1 is the source, the draw target is the back buffer
+// or slot 2. Paddings are the bytes added to each surface's pitch.
+struct RotateCase {
+  int source_width, source_height, source_padding;
+  int target_width, target_height, target_padding;  // 0 x 0: the back buffer
+  int dx1, dy1, dx2, dy2, angle, sx1, sy1, sx2, sy2, key;
 };
 
-// Every angle, several sizes and offsets, each fast form the processor has against the plain
-// loop of the reference.
-void compare_all_angles(int extra_pitch) {
-  DrawSession s(extra_pitch);
-  s.picture(1, 250, 240);
-  s.picture(2, 160, 120);
-  s.picture(3, 41, 29);
-  s.picture(7, 320, 240);
-  const Config configs[] = {
-      {"view", 0, 0, 240, 240, 1, 0, 0, 240, 240, -1},
-      {"scroll window", 20, 20, 220, 220, 1, 17, 23, 217, 223, -1},
-      {"larger source off the bottom-left", -30, 170, 70, 250, 2, 0, 0, 160, 120, 0},
-      {"odd sizes off the top-right", 300, -10, 337, 43, 3, 0, 0, 41, 29, 7},
-      {"whole frame", 0, 0, 320, 240, 7, 0, 0, 320, 240, -1},
-      {"small inner source", 5, 3, 21, 12, 2, 3, 4, 9, 30, 0},
-      {"narrow", 100, 0, 116, 240, 1, 200, 0, 216, 240, 3},
-  };
-  const int best = draw_fast_paths();
-  const auto start = s.back_pixels();
-  for (const Config& c : configs) {
-    platform::SurfaceAccess src;
-    ASSERT_TRUE(platform::surface_lock(slot_surface(c.slot), &src));
-    const std::vector<uint8_t> source(src.pixels, src.pixels + src.pitch * src.height);
-    platform::surface_unlock(slot_surface(c.slot));
-    for (int angle = 0; angle < 360; ++angle) {
-      std::vector<uint8_t> want = start;
-      reference::blit_rotated({want.data(), 320, 320, 240}, {const_cast<uint8_t*>(source.data()), src.pitch, src.width, src.height},
-                              core.sine_table, c.dx1, c.dy1, c.dx2, c.dy2, angle, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
-      for (int level = FAST_NONE; level <= best; ++level) {
-        draw.fast_paths = level;
-        DrawSession::paint(display.back_buffer, back_pattern);
-        ASSERT_EQ(blit_rotated(c.dx1, c.dy1, c.dx2, c.dy2, angle, c.slot, c.sx1, c.sy1, c.sx2, c.sy2, c.key), 1);
-        ASSERT_TRUE(s.back_pixels() == want) << c.name << " at " << angle << " degrees, fast paths " << level;
-      }
-    }
-  }
+std::ostream& operator<<(std::ostream& out, const RotateCase& c) {
+  out << "slot 1 of " << c.source_width << " x " << c.source_height << " (pitch + " << c.source_padding << ") into ";
+  if (c.target_width) out << "slot 2 of " << c.target_width << " x " << c.target_height << " (pitch + " << c.target_padding << ")";
+  else out << "the back buffer";
+  return out << ": blit_rotated(" << c.dx1 << ", " << c.dy1 << ", " << c.dx2 << ", " << c.dy2 << ", " << c.angle << ", 1, "
+             << c.sx1 << ", " << c.sy1 << ", " << c.sx2 << ", " << c.sy2 << ", " << c.key << ")";
 }
 
-TEST(Rotate, FastFormsGiveThePlainPixels) { compare_all_angles(0); }
-TEST(Rotate, FastFormsGiveThePlainPixelsWithAWiderPitch) { compare_all_angles(13); }
+// The whole memory of a surface, padding included: a fast form must not touch the padding.
+struct Memory {
+  std::vector<uint8_t> bytes;
+  int32_t pitch = 0, width = 0, height = 0;
+  reference::View view() { return {bytes.data(), pitch, width, height}; }
+};
+Memory memory_of(platform::Surface* s) {
+  platform::SurfaceAccess a;
+  if (!platform::surface_lock(s, &a)) return {};
+  Memory m{std::vector<uint8_t>(a.pixels, a.pixels + static_cast<size_t>(a.pitch) * a.height), a.pitch, a.width, a.height};
+  platform::surface_unlock(s);
+  return m;
+}
+void set_memory(platform::Surface* s, const Memory& m) {
+  platform::SurfaceAccess a;
+  ASSERT_TRUE(platform::surface_lock(s, &a));
+  std::memcpy(a.pixels, m.bytes.data(), m.bytes.size());
+  platform::surface_unlock(s);
+}
+// A surface of the pattern, its padding a colour no pixel of the pattern is near.
+void paint_with_padding(platform::Surface* s, uint8_t (*pattern)(int, int)) {
+  platform::SurfaceAccess a;
+  ASSERT_TRUE(platform::surface_lock(s, &a));
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.pitch; ++x) a.pixels[y * a.pitch + x] = x < a.width ? pattern(x, y) : 0xA5;
+  platform::surface_unlock(s);
+}
+
+// Draws random calls from the whole range of the arguments, weighted towards the places where
+// the fast forms change their way: right angles, short runs, vector widths, the frame's edges.
+class RotateCaseMaker : public RandomCases {
+ public:
+  using RandomCases::RandomCases;
+  RotateCase next() {
+    RotateCase c{};
+    c.source_width = side(), c.source_height = side();
+    c.source_padding = chance(50) ? 0 : between(1, 40);
+    if (chance(30)) {
+      c.target_width = between(1, 330), c.target_height = between(1, 250);
+      c.target_padding = chance(50) ? 0 : between(1, 40);
+    }
+    axis(320, c.dx1, c.dx2);
+    axis(240, c.dy1, c.dy2);
+    c.angle = chance(45) ? 90 * between(0, 3) : chance(95) ? between(0, 359) : one_of({-1, 360, 449, INT32_MIN, INT32_MAX});
+    source_axis(c.source_width, c.sx1, c.sx2);
+    source_axis(c.source_height, c.sy1, c.sy2);
+    c.key = chance(35) ? -1 : chance(45) ? 0 : chance(70) ? between(0, 255) : one_of({256, 300, -2, INT32_MIN, INT32_MAX});
+    return c;
+  }
+
+ private:
+  int side() {
+    if (chance(25)) return between(1, 20);
+    if (chance(30)) return one_of({1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 200, 240, 250, 320, 400});
+    return between(1, 420);
+  }
+  int far() { return one_of({INT32_MIN, INT32_MIN + 1, INT32_MIN / 2, -100000, -4097, 4097, 100000, INT32_MAX / 2, INT32_MAX - 1, INT32_MAX}); }
+  // One axis of the destination: mostly about the frame, some short, some huge or reversed.
+  void axis(int frame, int& a, int& b) {
+    const int kind = between(0, 19);
+    if (kind == 0) a = far(), b = far();
+    else if (kind == 1) a = between(-400, frame + 80), b = far();
+    else if (kind == 2) a = far(), b = between(-80, frame + 400);
+    else if (kind <= 7) a = between(-40, frame + 20), b = a + between(-3, 24);
+    else a = between(-300, frame + 60), b = a + between(-20, 480);
+  }
+  // One axis of the source: inside the slot, sometimes reversed or empty, now and then outside.
+  void source_axis(int size, int& a, int& b) {
+    if (chance(3)) {
+      a = between(-3, size), b = size + between(1, 3);
+      return;
+    }
+    if (chance(15)) {
+      a = 0, b = size;
+      return;
+    }
+    a = between(0, size), b = between(0, size);
+    if (chance(80) && a > b) std::swap(a, b);
+  }
+};
+
+// What the plain loop of the engine, every fast form and (where it is cheap) the reference give
+// for one case. Returns the first disagreement, or an empty string.
+std::string run_case(const RotateCase& c, int best) {
+  platform::device_set_extra_pitch(c.source_padding);
+  create_picture_slot(1, c.source_width, c.source_height);
+  platform::Surface* source = slot_surface(1);
+  if (!source) return "";  // no room in the display memory: nothing to compare
+  paint_with_padding(source, slot_pattern);
+  platform::Surface* target = display.back_buffer;
+  if (c.target_width) {
+    platform::device_set_extra_pitch(c.target_padding);
+    create_picture_slot(2, c.target_width, c.target_height);
+    if (!(target = slot_surface(2))) return "";
+    paint_with_padding(target, back_pattern);
+    set_draw_target(2);
+  } else {
+    reset_draw_target();
+  }
+  const Memory before = memory_of(target);
+  std::vector<uint8_t> plain;
+  int plain_result = -1;
+  for (int level = FAST_NONE; level <= best; ++level) {
+    set_memory(target, before);
+    draw.fast_paths = level;
+    const int result = blit_rotated(c.dx1, c.dy1, c.dx2, c.dy2, c.angle, 1, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
+    std::vector<uint8_t> got = memory_of(target).bytes;
+    if (level == FAST_NONE) {
+      plain = std::move(got);
+      plain_result = result;
+    } else if (result != plain_result || got != plain) {
+      return "fast paths " + std::to_string(level) + " differ from the plain loop: result " + std::to_string(result) +
+             " for " + std::to_string(plain_result) + ", " + std::to_string(DrawSession::count_differences(got, plain)) +
+             " bytes differ";
+    }
+  }
+  // The reference walks the whole rectangle with 32-bit sums: only for modest, valid calls.
+  const int64_t w = int64_t{c.dx2} - c.dx1, h = int64_t{c.dy2} - c.dy1;
+  const auto modest = [](int v) { return v > -20000 && v < 20000; };
+  if (plain_result == 1 && modest(c.dx1) && modest(c.dx2) && modest(c.dy1) && modest(c.dy2) && w * h <= 40000) {
+    Memory want = before, from = memory_of(source);
+    reference::blit_rotated(want.view(), from.view(), core.sine_table, c.dx1, c.dy1, c.dx2, c.dy2, c.angle, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
+    if (want.bytes != plain)
+      return "the plain loop differs from the reference in " + std::to_string(DrawSession::count_differences(want.bytes, plain)) +
+             " bytes";
+  }
+  return "";
+}
+
+// The calls of a report: 90 and 270 degrees with fewer than 16 rows that sample the source. The
+// second of each pair runs after the first, whose maps are still on the stack.
+TEST(Rotate, RightAnglesWithFewRowsOfSamples) {
+  const RotateCase cases[][2] = {
+      {{100, 100, 0, 0, 0, 0, 0, 0, 100, 10, 90, 0, 0, 100, 100, -1}, {}},
+      {{100, 100, 0, 0, 0, 0, 0, -6, 100, 34, 90, 0, 0, 10, 100, -1}, {100, 100, 0, 0, 0, 0, 0, 50, 100, 90, 90, 0, 0, 10, 100, -1}},
+      {{100, 100, 0, 0, 0, 0, 0, 0, 100, 10, 270, 0, 0, 100, 100, 0}, {}},
+      {{100, 100, 0, 0, 0, 0, 0, -6, 100, 34, 270, 0, 0, 10, 100, -1}, {100, 100, 0, 0, 0, 0, 0, 50, 100, 90, 270, 0, 0, 10, 100, -1}},
+      {{100, 100, 0, 0, 0, 0, 40, 200, 140, 215, 90, 0, 0, 100, 100, -1}, {}},
+  };
+  DrawSession s;
+  const int best = draw_fast_paths();
+  for (const auto& calls : cases)
+    for (const RotateCase& c : calls)
+      if (c.source_width) {
+        EXPECT_EQ(run_case(c, best), "") << c;
+      }
+}
+
+TEST(Rotate, FastFormsGiveThePlainPixelsOnRandomCalls) {
+  DrawSession s;
+  const int best = draw_fast_paths();
+  RotateCaseMaker maker(0x5eed0001);
+  for (int n = 0; n < 4000; ++n) {
+    const RotateCase c = maker.next();
+    maker.running((std::ostringstream() << maker.where(n) << ": " << c).str());
+    const std::string difference = run_case(c, best);
+    ASSERT_EQ(difference, "") << maker.where(n) << ": " << c;
+  }
+  draw.fast_paths = -1;
+}
 
 }  // namespace
