@@ -1,5 +1,7 @@
-// Windows bitmap files (1, 4, 8, 24 and 32 bits, bottom-up or top-down) drawn into an 8-bit
-// surface with the display palette, in place of the system's picture loader.
+// Windows bitmap files drawn into an 8-bit surface with the display palette, in place of the
+// system's picture loader: 1, 4 and 8 bits with a colour table, 8 and 4 bits run-length
+// encoded, 16 bits (5-5-5, or any masks), 24 bits, 32 bits (8-8-8, or any masks); bottom-up or
+// top-down (run-length pictures bottom-up only).
 #pragma once
 #include "display_device.h"
 

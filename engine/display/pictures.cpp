@@ -1,5 +1,8 @@
 #include "engine/display/pictures.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "engine/display/display.h"
 #include "engine/display/palette.h"
 #include "platform/files.h"
@@ -13,23 +16,29 @@ const PictureFile STANDARD_PICTURES[PICTURE_FILES] = {
 
 namespace {
 
-// The clipping shared by the six copies: always against a 320 x 240 destination.
+// The clipping shared by the six copies: always against a 320 x 240 destination. Worked in 64
+// bits, where no argument can overflow it; a corner that then lies beyond the 32-bit range lies
+// outside every surface, and the copy is refused as the device would refuse it.
 void clipped_copy(platform::Surface* target, int x, int y, platform::Surface* source, int left, int top,
                   int right, int bottom, int flags) {
   if (!target || !source) return;
-  if (x + (right - left) > 320) right = right - (x + (right - left) - 320);
-  if (y + (bottom - top) > 240) bottom = bottom - (y + (bottom - top) - 240);
-  if (x < 0) {
-    left = left - x;
-    x = 0;
+  int64_t at_x = x, at_y = y, l = left, t = top, r = right, b = bottom;
+  if (at_x + (r - l) > 320) r = r - (at_x + (r - l) - 320);
+  if (at_y + (b - t) > 240) b = b - (at_y + (b - t) - 240);
+  if (at_x < 0) {
+    l = l - at_x;
+    at_x = 0;
   }
-  if (y < 0) {
-    top = top - y;
-    y = 0;
+  if (at_y < 0) {
+    t = t - at_y;
+    at_y = 0;
   }
-  if (right < left || bottom < top) return;
-  platform::Rect r{left, top, right, bottom};
-  platform::surface_blt_fast(target, x, y, source, &r, flags);
+  if (r < l || b < t) return;
+  for (int64_t v : {l, t, r, b})
+    if (v < INT32_MIN || v > INT32_MAX) return;
+  // Here 0 <= at_x and at_x + width <= 320 (likewise for y), so the device's sums stay small.
+  platform::Rect rect{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r), static_cast<int32_t>(b)};
+  platform::surface_blt_fast(target, static_cast<int>(at_x), static_cast<int>(at_y), source, &rect, flags);
 }
 
 constexpr int KEYED = platform::BLT_WAIT | platform::BLT_SRCKEY;

@@ -1,9 +1,10 @@
-// Every drawing operation with arguments from the edges of their ranges, onto targets of
-// several sizes: nothing may read or write outside a surface or a table (the sanitizer build
-// catches any that does), and every lock taken is released.
+// Every drawing operation and rectangle copy with arguments from the edges of their ranges,
+// onto targets of several sizes: nothing may read or write outside a surface or a table, nor
+// overflow (the sanitizer build catches either), and every lock taken is released.
 #include <random>
 
 #include "draw_session.h"
+#include "engine/display/pictures.h"
 
 namespace {
 
@@ -80,6 +81,14 @@ TEST(HostileArguments, StayInsideSurfacesAndTables) {
         if (round % 45 == 6) particle_burst(slot(), any(), any() / 1000.0, any(), any(), any());
         core.frame_time = (random() % 3) * 0.05;
         if (round % 5 == 0) particle_step();
+        break;
+      case 7:
+        blit_keyed(any(), any(), slot(), any(), any(), any(), any());
+        blit_opaque(any(), any(), slot(), any(), any(), any(), any());
+        slot_blit_keyed(slot(), any(), any(), slot(), any(), any(), any(), any());
+        slot_blit_opaque(slot(), any(), any(), slot(), any(), any(), any(), any());
+        grab_keyed(any(), any(), slot(), any(), any(), any(), any());
+        grab_opaque(any(), any(), slot(), any(), any(), any(), any());
         break;
       default:
         set_draw_target(any());

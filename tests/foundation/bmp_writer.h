@@ -9,15 +9,19 @@ struct BmpSpec {
   int bits = 8;
   bool top_down = false;
   std::vector<uint32_t> palette;  // 0x00RRGGBB entries for bits <= 8
-  // Pixel (x, y), top row first: an index for bits <= 8, else 0x00RRGGBB.
+  // Pixel (x, y), top row first: an index for bits <= 8, else the value as stored, little-endian
+  // (0x00RRGGBB at 24 and 32 bits without masks).
   std::vector<uint32_t> pixels;
+  uint32_t compression = 0;
+  std::vector<uint32_t> masks{};  // red, green, blue after the header, for compression 3
+  std::vector<uint8_t> data{};    // the pixel data as it stands (a run-length stream), in place of `pixels`
 };
 
 inline std::vector<uint8_t> make_bmp(const BmpSpec& s) {
   const int colours = s.bits <= 8 ? static_cast<int>(s.palette.size()) : 0;
   const uint32_t row_bytes = ((s.width * s.bits + 31) / 32) * 4;
-  const uint32_t offset = 54 + 4 * colours;
-  std::vector<uint8_t> b(offset + row_bytes * s.height, 0);
+  const uint32_t offset = 54 + 4 * static_cast<uint32_t>(s.masks.size()) + 4 * colours;
+  std::vector<uint8_t> b(offset + (s.data.empty() ? row_bytes * s.height : s.data.size()), 0);
   auto put16 = [&](size_t at, uint32_t v) { b[at] = v & 255, b[at + 1] = (v >> 8) & 255; };
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
   b[0] = 'B', b[1] = 'M';
@@ -28,10 +32,17 @@ inline std::vector<uint8_t> make_bmp(const BmpSpec& s) {
   put32(22, static_cast<uint32_t>(s.top_down ? -s.height : s.height));
   put16(26, 1);
   put16(28, s.bits);
+  put32(30, s.compression);
   put32(46, colours);
+  for (size_t k = 0; k < s.masks.size(); ++k) put32(54 + 4 * k, s.masks[k]);
+  const size_t table = 54 + 4 * s.masks.size();
   for (int i = 0; i < colours; ++i) {
     uint32_t c = s.palette[i];
-    b[54 + 4 * i] = c & 255, b[55 + 4 * i] = (c >> 8) & 255, b[56 + 4 * i] = (c >> 16) & 255;
+    b[table + 4 * i] = c & 255, b[table + 1 + 4 * i] = (c >> 8) & 255, b[table + 2 + 4 * i] = (c >> 16) & 255;
+  }
+  if (!s.data.empty()) {
+    std::memcpy(&b[offset], s.data.data(), s.data.size());
+    return b;
   }
   for (int y = 0; y < s.height; ++y) {
     const int file_row = s.top_down ? y : s.height - 1 - y;
@@ -42,10 +53,8 @@ inline std::vector<uint8_t> make_bmp(const BmpSpec& s) {
         case 1: row[x / 8] |= (v & 1) << (7 - x % 8); break;
         case 4: row[x / 2] |= (x % 2) ? (v & 15) : (v & 15) << 4; break;
         case 8: row[x] = v & 255; break;
-        default: {
-          uint8_t* p = row + x * (s.bits / 8);
-          p[0] = v & 255, p[1] = (v >> 8) & 255, p[2] = (v >> 16) & 255;
-        }
+        default:
+          for (int k = 0; k < s.bits / 8; ++k) row[x * (s.bits / 8) + k] = (v >> (8 * k)) & 255;
       }
     }
   }

@@ -1,6 +1,9 @@
 // Loading pictures into slots and the six clipped rectangle copies.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+
 #include "bmp_writer.h"
 #include "engine/display/pictures.h"
 #include "tests/support/engine_session.h"
@@ -41,6 +44,9 @@ TEST_F(PicturesTest, CopiesClipAgainstTheFrame) {
       {"top edge", 0, -15, 0, 0, 20, 20, 0, 4, 1},
       {"beyond the right: nothing", 330, 0, 0, 0, 20, 20, 319, 0, 200},
       {"inverted: nothing", 5, 5, 20, 0, 10, 20, 5, 5, 200},
+      {"from the far left: nothing", INT32_MIN, 0, 10, 0, 20, 20, 0, 0, 200},
+      {"from the far right: nothing", INT32_MAX, 0, 0, 0, 20, 20, 319, 0, 200},
+      {"a source rectangle wider than 32 bits: refused", -10, 0, INT32_MIN, 0, INT32_MAX, 20, 0, 0, 200},
   };
   for (const auto& c : cases) {
     fill_surface(display.back_buffer, 200);
@@ -111,11 +117,63 @@ TEST_F(PicturesTest, BitmapFormatsMatchTheDisplayPalette) {
       {"1-bit", {2, 2, 1, false, {0x000000, 0xFFFFFF}, {1, 0, 0, 1}}, {39, 0, 0, 39}},
       {"24-bit", {2, 2, 24, false, {}, {0xFFFFFF, 0x000033, 0x000000, 0x000000}}, {39, 41, 0, 0}},
       {"32-bit top-down", {2, 2, 32, true, {}, {0x000000, 0xFFFFFF, 0x000033, 0x000000}}, {0, 39, 41, 0}},
+      // Red, green, blue, then a middle grey (16 of 31 is 132) with the unused top bit set.
+      {"16-bit 5-5-5", {2, 2, 16, false, {}, {0x7C00, 0x03E0, 0x001F, 0xC210}}, {220, 70, 45, 20}},
+      // The top bit is red's here: 16 of 31 is (132, 0, 0), nearest (153, 0, 0).
+      {"16-bit 5-6-5 by bit fields", {2, 2, 16, false, {}, {0xF800, 0x07E0, 0x001F, 0x8000}, 3, {0xF800, 0x07E0, 0x001F}},
+       {220, 70, 45, 148}},
+      {"32-bit bit fields, red in the low byte", {2, 2, 32, true, {}, {0xFF, 0xFF00, 0xFF0000, 0xFFFFFFFF}, 3, {0xFF, 0xFF00, 0xFF0000}},
+       {220, 70, 45, 39}},
+      {"32-bit bit fields of 10 bits",
+       {2, 2, 32, false, {}, {0x3FF00000, 0xFFC00, 0x3FF, 0x20000000}, 3, {0x3FF00000, 0xFFC00, 0x3FF}}, {220, 70, 45, 148}},
   };
   for (const auto& c : cases) {
     session.write("data/pic.bmp", make_bmp(c.spec));
     ASSERT_EQ(load_picture(5, "data\\pic.bmp", 2, 2), 1) << c.what;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel_at(slot_surface(5), i % 2, i / 2), c.expected[i]) << c.what << " " << i;
+  }
+}
+
+// Run-length pictures, 12 pixels each. The colour table's entry 0 is white (display 39), so a
+// pixel the stream leaves out shows as white; entries 1..15 are the display's greys 1..15.
+TEST_F(PicturesTest, RunLengthPictures) {
+  std::vector<uint32_t> table = test_palette();
+  table.resize(16);
+  table[0] = 0xFFFFFF;
+  struct Case {
+    const char* what;
+    int width, height, bits;
+    uint32_t compression;  // 1: 8 bits an index, 2: 4 bits
+    bool top_down;
+    std::vector<uint8_t> stream;  // from the bottom row up
+    int result;
+    std::vector<int> expected;  // top row first
+  } cases[] = {
+      {"8 bits: a run, end of line, a padded literal, a delta, end of bitmap", 4, 3, 8, 1, false,
+       {3, 5, 0, 0, /**/ 0, 3, 7, 8, 9, 0, 1, 10, 0, 0, /**/ 0, 2, 2, 0, 2, 11, 0, 1}, 1,
+       {39, 39, 11, 11, 7, 8, 9, 10, 5, 5, 5, 39}},
+      {"8 bits: a run past the right edge is cut there, not wrapped", 4, 3, 8, 1, false,
+       {10, 5, 0, 0, 2, 6, 0, 0, 0, 1}, 1, {39, 39, 39, 39, 6, 6, 39, 39, 5, 5, 5, 5}},
+      {"8 bits: a delta past the top ends the picture", 4, 3, 8, 1, false,
+       {1, 5, 0, 2, 0, 200, 1, 6, 0, 0}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 5, 39, 39, 39}},
+      {"8 bits: the stream ends inside a literal", 4, 3, 8, 1, false,
+       {2, 3, 0, 4, 7, 7}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 3, 3, 39, 39}},
+      {"8 bits: the stream ends inside a delta", 4, 3, 8, 1, false,
+       {4, 2, 0, 2, 1}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 2, 2, 2, 2}},
+      {"4 bits: literals of odd and even length, runs of two alternating nibbles", 6, 2, 4, 2, false,
+       {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x60, 0, 0, /**/ 6, 0x78, 0, 3, 0x9A, 0xB0, 0, 1}, 1,
+       {7, 8, 7, 8, 7, 8, 1, 2, 3, 4, 5, 6}},
+      {"4 bits: a run past the right edge and more rows than the picture", 6, 2, 4, 2, false,
+       {9, 0x12, 0, 0, 2, 0x33, 0, 0, 4, 0x44, 0, 1}, 1, {3, 3, 39, 39, 39, 39, 1, 2, 1, 2, 1, 2}},
+      {"top-down: refused", 4, 3, 8, 1, true, {12, 5, 0, 1}, 0, {}},
+      {"run-length 8 at 4 bits: refused", 4, 3, 4, 1, false, {12, 5, 0, 1}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const BmpSpec spec{c.width, c.height, c.bits, c.top_down, table, {}, c.compression, {}, c.stream};
+    session.write("data/rle.bmp", make_bmp(spec));
+    ASSERT_EQ(load_picture(5, "data\\rle.bmp", c.width, c.height), c.result) << c.what;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_EQ(pixel_at(slot_surface(5), i % c.width, i / c.width), c.expected[i]) << c.what << ", pixel " << i;
   }
 }
 
@@ -127,6 +185,8 @@ TEST_F(PicturesTest, HostilePictureFilesNeverReadPastTheirEnd) {
   huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;
   auto negative_width = make_bmp(good);
   negative_width[21] = 0xFF;
+  auto lowest_height = make_bmp(good);
+  lowest_height[22] = lowest_height[23] = lowest_height[24] = 0, lowest_height[25] = 0x80;
   auto bad_bits = make_bmp(good);
   bad_bits[28] = 7;
   auto header_only = make_bmp(good);
@@ -141,6 +201,7 @@ TEST_F(PicturesTest, HostilePictureFilesNeverReadPastTheirEnd) {
       {"truncated", truncated, 1},
       {"absurd width", huge, 0},
       {"negative width", negative_width, 0},
+      {"height INT_MIN", lowest_height, 0},
       {"unknown depth", bad_bits, 0},
       {"pixels beyond the file", lying_offset, 1},
       {"not a bitmap", {'G', 'I', 'F', '8', '9', 'a'}, 0},
@@ -151,6 +212,18 @@ TEST_F(PicturesTest, HostilePictureFilesNeverReadPastTheirEnd) {
     session.write("data/bad.bmp", c.bytes);
     EXPECT_EQ(load_picture(5, "data\\bad.bmp", 8, 8), c.result) << c.what;
     EXPECT_EQ(display.slot_present[5], 1) << c.what;
+  }
+  // Run-length streams of random bytes, mostly small ones so that escapes are common, under
+  // pictures smaller and larger than the slot: whatever they say, reads stay inside the file.
+  std::mt19937 random(3);
+  for (int n = 0; n < 400; ++n) {
+    std::vector<uint8_t> stream(1 + random() % 80);
+    for (auto& b : stream) b = static_cast<uint8_t>(random() % 3 ? random() % 4 : random());
+    const int bits = n % 2 ? 8 : 4;
+    const BmpSpec spec{static_cast<int>(random() % 12) + 1, static_cast<int>(random() % 12) + 1, bits, false,
+                       test_palette(), {}, bits == 8 ? 1u : 2u, {}, stream};
+    session.write("data/bad.bmp", make_bmp(spec));
+    EXPECT_EQ(load_picture(5, "data\\bad.bmp", 8, 8), 1) << "stream " << n;
   }
   // The rows of a truncated bottom-up file that are there are the bottom ones.
   session.write("data/bad.bmp", truncated);
