@@ -164,6 +164,7 @@ int HeadlessMachine::key_down(int virtual_key) {
 
 void HeadlessMachine::sleep_until_ns(int64_t deadline_ns) {
   ++sleeps;
+  if (keep_screens) screens_at_pauses.push_back(view_screen);
   if (deadline_ns > clock_ns) {
     slept_ns += deadline_ns - clock_ns;
     clock_ns = deadline_ns;

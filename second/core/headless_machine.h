@@ -82,6 +82,8 @@ class HeadlessMachine : public Machine {
   int frames_shown = 0;   // calls of view_show
   int lines_drawn = 0;
   std::vector<int> circle_radii;
+  int keep_screens = 0;               // set: every pause records what the view shows
+  std::vector<Image> screens_at_pauses;
   int timer_on = 0;
   int game_menu_on = 1;
   std::string folder;
