@@ -1,5 +1,7 @@
 // The tick: the first action after a (re)start, key priority, walking, turning, falling onto
 // spikes from either side, deaths and giving up, on the virtual clock.
+#include <climits>
+
 #include "tests/second/core/core_session.h"
 
 namespace v2 {
@@ -104,6 +106,57 @@ TEST_F(TickTest, WalkingIntoAWallKeepsThePlaceButStillFalls) {
   // Standing on the floor, a wall step draws nothing at all.
   m.tick_with({VK_LEFT});
   EXPECT_EQ(m.frames_shown - frames, 4 * 8);
+}
+
+TEST_F(TickTest, TheActionCountSaturates) {
+  write_stage(1, kRoom, 3, 6);
+  start(1);
+  game.ActCount = INT32_MAX - 1;
+  m.tick_with({VK_RIGHT});
+  m.tick_with({VK_RIGHT});  // a wrapped count would come back round to a wasted first action
+  EXPECT_EQ(game.ChX, 5);
+  EXPECT_EQ(game.ActCount, INT32_MAX);
+}
+
+// A stage that does not wall itself in: beyond columns 0..10 and rows 0..8 the grid reads as
+// wall, so the character stops at its edge; and a code without a tile blocks like a wall.
+TEST_F(TickTest, TheGridsEdgeAndUnknownCodesHoldTheCharacter) {
+  struct Case { const char* what; int start_x, start_y; int key; int end_x, end_y; };
+  const Case cases[] = {
+      {"walks out to column 0 and falls down it", 1, 5, VK_LEFT, 0, 8},
+      {"falls through row 8 onto the grid's floor", 5, 5, VK_RIGHT, 5, 8},
+      {"falls up through row 1 to row 0", 7, 5, VK_SHIFT, 7, 0},
+      {"walks into an unknown code", 3, 3, VK_RIGHT, 3, 3},
+      {"stands on an unknown code", 8, 2, VK_RIGHT, 9, 2},
+  };
+  const std::vector<std::string> rows = {
+      "1111110111",  // a hole at (7, 1)
+      "1000000001",
+      "1000000001",
+      "1000000001",
+      "0000010001",  // (1, 5) open to column 0; a wall at (6, 5)
+      "1111011111",  // a shaft down column 5 to row 8
+      "1111011111",
+      "1111011111",
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_stage(1, rows, c.start_x, c.start_y);
+    start(1);
+    game.Map[4][3] = 7;   // right of (3, 3)
+    game.Map[9][3] = -1;  // under (9, 2)
+    game.Map[3][4] = 1;   // (3, 3) stands
+    const int frames = m.frames_shown;
+    m.tick_with({c.key});
+    EXPECT_EQ(game.ChX, c.end_x);
+    EXPECT_EQ(game.ChY, c.end_y);
+    if (c.end_x == c.start_x && c.end_y == c.start_y) EXPECT_EQ(m.frames_shown, frames);
+    EXPECT_EQ(deaths(), 0);
+  }
+  // A code without a tile draws nothing.
+  const Image before = m.picture({PictureKind::STAGE, 0});
+  for (int code : {7, -1, 0, 32767}) ShowTile(code, 3, 3);
+  EXPECT_TRUE(m.picture({PictureKind::STAGE, 0}).pixels == before.pixels);
 }
 
 TEST_F(TickTest, TurningFlipsTheFallTheArrowAndThePose) {
