@@ -2,6 +2,7 @@
 // after each action that the game rests where the solver's model says it does.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "game_harness.h"
 #include "platform/keys.h"
 #include "stage_solver.h"
+#include "stage_test_util.h"
 
 namespace {
 
 using stages::PlayState;
 using stages::Rules;
+using stages::Outcome;
 using stages::Stage;
 
 std::vector<Stage> read_set(const char* path) {
@@ -32,9 +35,9 @@ int key_of(char action) {
   }
 }
 
-// The first difference between the game's resting moment and the model's, or "".
+// The first difference between the game's resting moment and the model's, or "": the piece,
+// the down direction, the allowances left and every cell of the grid, border included.
 std::string compare(const Rules& rules, const PlayState& st) {
-  auto at = [](int x, int y) { return world.stage_grid[INNER_FIRST + x][INNER_FIRST + y]; };
   std::string d;
   if (world.piece_x - INNER_FIRST != st.x || world.piece_y - INNER_FIRST != st.y)
     d += " piece at " + std::to_string(world.piece_x - INNER_FIRST) + "," + std::to_string(world.piece_y - INNER_FIRST) +
@@ -42,11 +45,14 @@ std::string compare(const Rules& rules, const PlayState& st) {
   if (world.orientation != st.orientation) d += " orientation " + std::to_string(world.orientation);
   for (int k = 0; k < 3; ++k)
     if (world.turns_left[k] != st.turns[k]) d += " turns_left[" + std::to_string(k) + "]";
-  for (int y = 0; y < stages::kSide && d.empty(); ++y)
-    for (int x = 0; x < stages::kSide && d.empty(); ++x)
-      if (at(x, y) != rules.code_at(st, x, y))
-        d += " cell " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(at(x, y)) +
-             " (model " + std::to_string(rules.code_at(st, x, y)) + ")";
+  for (int y = -INNER_FIRST; y < GRID_SIZE - INNER_FIRST && d.empty(); ++y)
+    for (int x = -INNER_FIRST; x < GRID_SIZE - INNER_FIRST && d.empty(); ++x) {
+      const int game = world.stage_grid[INNER_FIRST + x][INNER_FIRST + y], model = rules.code_at(st, x, y);
+      // Without directional hazards a switch changes nothing; the model counts it as floor.
+      if (game != model && !(game == stages::kSwitch && model == stages::kEmpty && !rules.has_directional()))
+        d += " cell " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(game) + " (model " +
+             std::to_string(model) + ")";
+    }
   return d;
 }
 
@@ -137,7 +143,10 @@ TEST(StageReplay, EveryUserStageClearsWithItsSolution) {
   std::vector<Stage> game = read_set(VX_GEN_DIR "/data/stage.dat");
   ASSERT_EQ(user.size(), size_t(stages::kUserStages));
   ASSERT_EQ(game.size(), size_t(stages::kGameStages));
-  for (int i = 0; i < stages::kUserStages; ++i) game[i] = user[i];
+  for (int i = 0; i < stages::kUserStages; ++i) {
+    game[i] = user[i];
+    game[i].outside = stages::kEmpty;  // as the game reads them
+  }
   Playthrough p;
   p.stages = game;
   p.count = stages::kUserStages;
@@ -146,6 +155,193 @@ TEST(StageReplay, EveryUserStageClearsWithItsSolution) {
   p.run(h, false);
   EXPECT_TRUE(p.faults.empty()) << p.faults[0];
   EXPECT_EQ(p.cleared, stages::kUserStages);
+}
+
+// Seeded random play through the game beside the model. Each round starts from the stage's
+// start, plays a random part of its least solution and then random keys (refused ones
+// included), and ends with Q; the last round plays the whole solution and clears the stage. After every key the game must rest where the model rests, lose
+// the attempt when the model loses, and clear the stage when the model clears it.
+struct RandomPlay {
+  std::vector<Stage> stages;  // the game's file, stage n at n - 1
+  int first = 1, last = 1;    // the stages compared
+  int rounds = 3, random_keys = 12;
+  uint32_t seed = 1;
+  std::vector<std::string> faults;
+  int outcomes[4] = {};       // keys by outcome (rest, miss, clear, refused)
+  int rests_outside = 0;      // resting moments with the piece beyond the 20 x 20 area
+
+  void run(GameHarness& h) {
+    std::mt19937 rng(seed);
+    std::vector<Rules> all;
+    std::vector<std::string> least;
+    for (const Stage& s : stages) {
+      all.emplace_back(s);
+      least.push_back(stages::solution_actions(s));
+    }
+    int menu_passes = 0, held = 0, current = 0, round = 0;
+    uint32_t pressed_ms = 0;
+    int pressed_frame = 0;
+    bool acting = false;
+    char key = 0;
+    Outcome expected = Outcome::rest;
+    std::string plan;
+    size_t next = 0;
+    PlayState model;
+    auto fault = [&](GameHarness& g, const std::string& what) {
+      faults.push_back("stage " + std::to_string(current) + ", round " + std::to_string(round) + ", key " +
+                       std::to_string(next) + " of " + plan + ": " + what);
+      g.stop();
+    };
+    auto new_round = [&]() {
+      const std::string& path = least[current - 1];
+      plan = path.substr(0, path.empty() ? 0 : rng() % path.size());
+      for (int i = 0; i < random_keys; ++i) plan += "LRCXZ"[rng() % 5];
+      if (round == rounds - 1) plan = path;
+      next = 0;
+    };
+    auto enter_stage = [&](int n) {
+      current = n;
+      round = 0;
+      model = all[n - 1].start();
+      new_round();
+    };
+    static const char* const kOutcome[4] = {"rest", "miss", "clear", "refused"};
+    h.frame_ms = 50;
+    h.each_frame = [&](GameHarness& g, int) {
+      menu_passes = shell.game_state == STATE_MENU ? menu_passes + 1 : 0;
+      if (held > 0) {
+        if (--held == 0) g.host.release_all_keys();
+        return;
+      }
+      if (menu_passes >= 2) {
+        g.host.set_key(platform::VK_SPACE, true);
+        held = 1;
+        return;
+      }
+      if (!GameHarness::at_rest()) return;
+      if (world.stage_number != current) {
+        if (acting && expected != Outcome::clear)
+          return fault(g, std::string("the game cleared the stage, the model says ") + kOutcome[int(expected)]);
+        if (acting) ++outcomes[int(Outcome::clear)];
+        if (world.stage_number > last) return g.stop();
+        if (world.stage_number < first) {  // START begins at stage 1
+          world.stage_number = first;
+          load_stage(first);
+        }
+        enter_stage(world.stage_number);
+      } else if (acting) {
+        // The miss sequence waits 2.4 s in all, then the stage starts again.
+        const uint32_t waited = g.host.now_ms() - pressed_ms - uint32_t(g.frames - pressed_frame) * g.frame_ms;
+        const bool lost = waited > 1000;
+        if (lost != (expected == Outcome::miss))
+          return fault(g, std::string(lost ? "the game lost the attempt" : "the game rests") + ", the model says " +
+                              kOutcome[int(expected)]);
+        if (key != 'Q') ++outcomes[int(expected)];
+        if (lost) model = all[current - 1].start();
+      }
+      acting = false;
+      const std::string d = compare(all[current - 1], model);
+      if (!d.empty()) return fault(g, "after " + std::string(1, key) + ":" + d);
+      if (model.x < 0 || model.y < 0 || model.x >= stages::kSide || model.y >= stages::kSide) ++rests_outside;
+      if (next == plan.size()) {
+        if (++round == rounds) {
+          if (current == last) return g.stop();
+          world.stage_number = current + 1;
+          load_stage(current + 1);
+          enter_stage(current + 1);
+        } else {
+          new_round();
+          key = 'Q';  // give up: the stage starts again
+          expected = Outcome::miss;
+          acting = true;
+          pressed_ms = g.host.now_ms();
+          pressed_frame = g.frames;
+          g.host.set_key('Q', true);
+          held = 1;
+          return;
+        }
+      }
+      key = plan[next++];
+      PlayState after = model;
+      expected = all[current - 1].apply(after, key);
+      if (expected == Outcome::rest || expected == Outcome::refused) model = after;
+      acting = true;
+      pressed_ms = g.host.now_ms();
+      pressed_frame = g.frames;
+      g.host.set_key(key_of(key), true);
+      held = 1;
+    };
+    h.each_wait = [&](GameHarness& g) {
+      if (world.stage_number > world.stage_count) g.host.set_key(platform::VK_SPACE, true);  // the closing picture
+    };
+    h.run(400000);
+    if (acting && expected == Outcome::clear && world.stage_number > world.stage_count) ++outcomes[int(Outcome::clear)];
+  }
+};
+
+struct RandomGroup {
+  const char* name;
+  int first, last;
+  bool user;  // the user stages, played as the game's first ten
+};
+
+class RandomPlayAgrees : public ::testing::TestWithParam<RandomGroup> {};
+
+TEST_P(RandomPlayAgrees, OnEveryShippedStage) {
+  const RandomGroup g = GetParam();
+  RandomPlay p;
+  p.stages = read_set(VX_GEN_DIR "/data/stage.dat");
+  ASSERT_EQ(p.stages.size(), size_t(stages::kGameStages));
+  GameHarness h;
+  if (g.user) {
+    std::vector<Stage> user = read_set(VX_GEN_DIR "/usermap.dat");
+    ASSERT_EQ(user.size(), size_t(stages::kUserStages));
+    for (int i = 0; i < stages::kUserStages; ++i) {
+      p.stages[i] = user[i];
+      p.stages[i].outside = stages::kEmpty;
+    }
+    h.write_file("data/stage.dat", stages::write_game_dat(p.stages));
+  }
+  p.first = g.first;
+  p.last = g.last;
+  p.seed = uint32_t(g.first * 7919 + g.user);
+  p.run(h);
+  ASSERT_TRUE(p.faults.empty()) << p.faults[0];
+  EXPECT_FALSE(h.hit_limit);
+  // Every kind of outcome was met along the way (misses where there are hazards).
+  bool hazards = false;
+  for (int n = g.first; n <= g.last; ++n)
+    for (const auto& row : p.stages[n - 1].cell)
+      for (int code : row) hazards |= code >= stages::kHazard && code <= stages::kDir8;
+  EXPECT_GT(p.outcomes[int(Outcome::rest)], 0);
+  EXPECT_GT(p.outcomes[int(Outcome::refused)], 0);
+  EXPECT_EQ(p.outcomes[int(Outcome::clear)], g.last - g.first + 1);
+  if (hazards) EXPECT_GT(p.outcomes[int(Outcome::miss)], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RandomPlayAgrees,
+                         ::testing::Values(RandomGroup{"game1to10", 1, 10, false}, RandomGroup{"game11to20", 11, 20, false},
+                                           RandomGroup{"game21to30", 21, 30, false}, RandomGroup{"game31to40", 31, 40, false},
+                                           RandomGroup{"game41to50", 41, 50, false}, RandomGroup{"user", 1, 10, true}),
+                         [](const ::testing::TestParamInfo<RandomGroup>& i) { return std::string(i.param.name); });
+
+TEST(RandomPlayAgrees, BeyondTheAreaThePieceFallsOnToTheGridsEdge) {
+  // A room open at the bottom and at the left: the piece leaves it, falls through the empty
+  // border to the edge of the grid, walks there and turns its way back in.
+  Stage open = make_stage({"......", "..@...", ".####.", "*....*", "......"}, 10, 10, 10);
+  open.cell[19][3] = stages::kEmpty;
+  open.cell[18][3] = stages::kEmpty;
+  for (int y = 6; y < 19; ++y) open.cell[y][3] = stages::kEmpty;
+  open.cell[4][0] = stages::kEmpty;
+  RandomPlay p;
+  p.stages = std::vector<Stage>(stages::kGameStages, open);
+  p.rounds = 12;
+  p.random_keys = 16;
+  GameHarness h;
+  h.write_file("data/stage.dat", stages::write_game_dat(p.stages));
+  p.run(h);
+  ASSERT_TRUE(p.faults.empty()) << p.faults[0];
+  EXPECT_GT(p.rests_outside, 0);
 }
 
 }  // namespace

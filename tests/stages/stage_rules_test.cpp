@@ -110,3 +110,25 @@ TEST(StageRules, SolverFindsTheLeastActions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StageRules, LeavingTheAreaFallsOnToTheGridsEdgeUnlessWallsSurroundIt) {
+  // A shaft from the start through the floor of the area; the item stays out of reach.
+  Stage s = make_stage({"@.#*"});
+  for (int y = 2; y < kSide; ++y) s.cell[y][2] = kEmpty;
+  Replay r = replay(s, "R");
+  EXPECT_EQ(r.last, Outcome::rest);
+  EXPECT_EQ(r.state.y, kSide + 9);  // the last row of the 40 x 40 grid
+  r = replay(s, "RR");              // the border is open floor all the way
+  EXPECT_EQ(r.last, Outcome::rest);
+  EXPECT_EQ(r.state.x, 3);
+  s.outside = kWall;  // STAGE PLAY's walls round the area
+  r = replay(s, "R");
+  EXPECT_EQ(r.last, Outcome::rest);
+  EXPECT_EQ(r.state.y, kSide - 1);
+  EXPECT_EQ(replay(s, "RR").last, Outcome::rest);
+  EXPECT_EQ(replay(s, "RR").state.x, 2);  // refused: a wall beside it
+}
+
+}  // namespace

@@ -4,6 +4,12 @@
 // step or a turn) moves the piece, it falls until it rests again, and every cell it
 // enters on the way is evaluated. A breadth-first search over those resting states
 // gives the least number of actions that clears a stage.
+//
+// The model is the game's, cell for cell: the whole 40 x 40 grid, so a piece that leaves the
+// 20 x 20 area falls through the border (empty in the game's file, walls when STAGE PLAY reads
+// a user file) on to the edge of the grid and plays on from there; codes outside 0..9 are
+// walls; a start outside the area is moved into it. A random comparison with the game itself
+// (tests/stages) holds the two together.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +118,7 @@ class Rules {
   bool taken_at(const PlayState& st, int x, int y) const;
   int items() const { return items_; }
   bool too_many_collectibles() const { return too_many_; }
+  bool has_directional() const { return directional_; }  // any code 5..8 in the area
 
  private:
   Outcome enter(PlayState& st, int x, int y) const;
