@@ -285,6 +285,8 @@ struct RandomGroup {
   bool user;  // the user stages, played as the game's first ten
 };
 
+void PrintTo(const RandomGroup& g, std::ostream* out) { *out << g.name; }
+
 class RandomPlayAgrees : public ::testing::TestWithParam<RandomGroup> {};
 
 TEST_P(RandomPlayAgrees, OnEveryShippedStage) {
