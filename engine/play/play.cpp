@@ -53,10 +53,17 @@ void draw_view(int angle) {
   blit_keyed(0, 0, overlay_slot(), 0, 0, VIEW, VIEW);
 }
 
-// The counts 1..10 have a picture; higher counts show the 10.
+// The counts 1..10 have a picture; higher counts show the 10. A turn allowance of 10 is never
+// used up, and its picture is the infinity sign.
 void draw_count(int x, int y, int32_t n) {
   if (n > 10) n = 10;
   blit_keyed(x, y, SHEET_SLOT, 20 * n - 20, 20, 20 * n, 40);
+}
+
+// Items are counted down, so 10 and more show a plain "10" of their own.
+void draw_item_count(int x, int y, int32_t n) {
+  if (n >= 10) blit_keyed(x, y, SHEET_SLOT, 140, 100, 160, 120);
+  else draw_count(x, y, n);
 }
 
 void draw_side_panel() {
@@ -68,7 +75,7 @@ void draw_side_panel() {
   }
   if (world.items_left > 0) {
     blit_keyed(260, 130, SHEET_SLOT, 180, 40, 200, 60);
-    draw_count(285, 130, world.items_left);
+    draw_item_count(285, 130, world.items_left);
   }
 }
 

@@ -61,6 +61,7 @@ std::vector<Rect> sheet_rects() {
   v.push_back({"start marker", 110, 80, 120, 90, false});
   for (int n = 0; n <= 10; ++n) v.push_back({"editor number", 90 + 10 * n, 90, 100 + 10 * n, 100, false});
   v.push_back({"stage clear", 0, 100, 140, 140, true});
+  v.push_back({"item count 10", 140, 100, 160, 120, false});
   v.push_back({"miss", 0, 140, 120, 180, true});
   return v;
 }

@@ -149,6 +149,33 @@ TEST_F(ScreenTest, PlayScreenShowsHeadingMinimapAndCounts) {
   EXPECT_NE(differences(*screen, 260, 60, sheet, 120, 40, 20, 20, true), 0);
 }
 
+// An allowance of 10 is unlimited and shows the infinity sign of the count 10; ten or more
+// items still show a plain "10".
+TEST_F(ScreenTest, UnlimitedTurnsAndTenItemsOrMore) {
+  std::map<int, FixtureStage> stages;
+  stages[1].turns[0] = 10;
+  stages[1].turns[1] = 3;
+  for (int x = 3; x < 15; ++x) stages[1].cells.push_back({x, 10, TILE_ITEM});
+  h.write_file("data/stage.dat", stage_file_text(stages));
+  int rests = 0;
+  h.each_frame = [&](GameHarness& run, int) {
+    keep_pictures();
+    run.host.release_all_keys();
+    if (shell.game_state == STATE_MENU && run.frames > 3) run.host.set_key(platform::VK_SPACE, true);
+    if (GameHarness::at_rest() && ++rests == 3) run.stop();  // the play screen drawn and shown
+  };
+  h.run(5000);
+  ASSERT_TRUE(pictures_ready());
+  const platform::CapturedFrame* screen = nullptr;
+  for (const auto& f : h.host.frames)
+    if (differences(f, 240, 0, sheet, 0, 60, 80, 40, false) == 0) screen = &f;
+  ASSERT_NE(screen, nullptr) << "no frame with the panel heading";
+  EXPECT_EQ(differences(*screen, 285, 60, sheet, 180, 20, 20, 20, true), 0);  // C: the count 10
+  EXPECT_EQ(differences(*screen, 285, 80, sheet, 40, 20, 20, 20, true), 0);   // X: 3
+  EXPECT_EQ(differences(*screen, 285, 130, sheet, 140, 100, 20, 20, true), 0);
+  EXPECT_NE(differences(*screen, 285, 130, sheet, 180, 20, 20, 20, true), 0);  // not the infinity sign
+}
+
 TEST_F(ScreenTest, MissClearAndFinalPictures) {
   h.write_file("data/save.dat", "50 " + std::to_string(check_value(50)));
   int step = 0;
