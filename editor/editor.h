@@ -1,0 +1,41 @@
+// The editor's front end: set-up (GameState 0), the menu (GameState 2), editing (GameState 5)
+// and the user stage file "usermap.dat" of ten stages.
+#pragma once
+#include <cstdint>
+
+constexpr int EDITOR_STAGES = 10;
+constexpr int EDITOR_TILE_CODES = 10;  // Space and the digits place codes 0..9
+constexpr int EDITOR_ITEM_LIMIT = 9;   // item cells (codes 2 and 3) a stage may hold
+
+enum EditorMenuLine : int32_t { EDITOR_MENU_PLAY = 0, EDITOR_MENU_EDIT = 1 };
+
+struct EditorGlobals {
+  int32_t menu_selection = EDITOR_MENU_PLAY;  // menu line under the pointer
+  int32_t editor_cursor_x = 20, editor_cursor_y = 20;  // cursor cell, grid coordinates 10..29
+  int32_t selected_tile = 1;                  // code Space places, 0..9
+  double editor_cooldown = 0;                 // seconds until the repeating keys act again; may go below 0
+  int32_t edit_lock = 0;                      // the file's last number; editing opens only at 0
+  int32_t save_failed = 0;                    // 1 after an F6 whose write failed: the notice shows
+};
+extern EditorGlobals editor;
+
+// Tests: the front end back to its state at load.
+void reset_editor_front();
+// The program, before app_main: the dispatch table, the play hooks and the stage count.
+void install_editor();
+
+void editor_setup();
+void editor_menu();
+void draw_editor_menu();
+void edit_stage();
+void draw_editor_screen();
+// Cells of code 2 or 3 in the editable area of the current stage.
+int count_item_tiles();
+
+// Reads "usermap.dat" into stages 1..10 and edit_lock, every cell of a stage first set to
+// `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened
+// (nothing changed).
+int read_user_stages(int32_t fill);
+// Writes stages 1..10 and edit_lock to "usermap.dat" (beside it, then renamed over). 1 = written;
+// on a failure the old file is untouched.
+int write_user_stages();
