@@ -28,7 +28,6 @@ constexpr int64_t SPIN_NS = 250'000;
 // Virtual keys beyond the ones the engine names.
 constexpr int VK_PAUSE = 19;
 constexpr int VK_CAPITAL = 20;
-constexpr int VK_NUMPAD0 = 96;
 constexpr int VK_MULTIPLY = 106;
 constexpr int VK_ADD = 107;
 constexpr int VK_SUBTRACT = 109;
@@ -462,8 +461,8 @@ class SdlHost : public platform::Host {
       add_key(platform::VK_F1 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i), SDL_SCANCODE_UNKNOWN);
       add_key(VK_F13 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_F13 + i), SDL_SCANCODE_UNKNOWN);
     }
-    add_key(VK_NUMPAD0, SDL_SCANCODE_KP_0, SDL_SCANCODE_UNKNOWN);
-    for (int i = 1; i <= 9; ++i) add_key(VK_NUMPAD0 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1), SDL_SCANCODE_UNKNOWN);
+    add_key(platform::VK_NUMPAD0, SDL_SCANCODE_KP_0, SDL_SCANCODE_UNKNOWN);
+    for (int i = 1; i <= 9; ++i) add_key(platform::VK_NUMPAD0 + i, static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1), SDL_SCANCODE_UNKNOWN);
     for (int i = 0; i < 26; ++i)
       add_key('A' + i, layout_key(SDLK_a + i, static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)), SDL_SCANCODE_UNKNOWN);
     add_key('0', layout_key(SDLK_0, SDL_SCANCODE_0), SDL_SCANCODE_UNKNOWN);
