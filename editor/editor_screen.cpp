@@ -86,10 +86,11 @@ void draw_editor_screen() {
   text_out(offset(10, 2 * int64_t{editor.selected_tile}), 30, labels.pointer);
   for (int i = 1; i < LABEL_COUNT; ++i) text_out(LABELS[i].x, LABELS[i].y, labels.text[i]);
   if (editor.save_failed) {
-    // Left of the stage number, in the strip nothing else draws on.
+    // Left of the stage number, in the strip between the map and the labels that nothing else
+    // draws on; the second line overlaps the first so that neither reaches the labels at y 60.
     set_text_colors(RED, BLACK, 0);
     text_out(211, 40, "SAVE");
-    text_out(211, 50, "FAILED");
+    text_out(211, 49, "FAILED");
   }
   end_text();
   present_frame(0, 0);

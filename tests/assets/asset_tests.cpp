@@ -158,6 +158,32 @@ TEST(Sheet, NamedRectanglesFitWithoutOverlapAndHoldArt) {
   EXPECT_EQ(p.at(105, 85), 0);
 }
 
+TEST(Sheet, EveryRectangleTheEditorCopiesIsNamedArt) {
+  // What the editor screen and its menu copy from slot 2, as they copy it; each pixel must lie
+  // in a named rectangle of the sheet (so it holds art and belongs to nothing else).
+  struct Copy {
+    const char* what;
+    int l, t, r, b;
+  };
+  std::vector<Copy> copies = {{"tile palette", 0, 0, 200, 20}, {"start marker", 110, 80, 120, 90},
+                              {"cursor", 100, 80, 110, 90},     {"badge", 0, 60, 80, 100},
+                              {"menu pointer", 190, 60, 200, 70}};
+  for (int code = 0; code < 10; ++code) copies.push_back({"map tile", 100 + 10 * code, 70, 110 + 10 * code, 80});
+  for (int n = 0; n <= 10; ++n) copies.push_back({"turn count", 90 + 10 * n, 90, 100 + 10 * n, 100});
+  const auto named = sheet_rects();
+  for (const Copy& c : copies) {
+    SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.l) + "," + std::to_string(c.t));
+    int outside = 0;
+    for (int y = c.t; y < c.b; ++y)
+      for (int x = c.l; x < c.r; ++x) {
+        bool in = false;
+        for (const Rect& n : named) in = in || (x >= n.l && x < n.r && y >= n.t && y < n.b);
+        outside += !in;
+      }
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 TEST(Frames, CoverEverythingARotationCannotSample) {
   // Frame 4 lies over the whole turning view; frame 5 over a view redrawn only in 20..220.
   for (int n : {4, 5}) {

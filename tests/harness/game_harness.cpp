@@ -15,6 +15,7 @@
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
 #include "engine/world/world.h"
+#include "editor/editor.h"
 #include "game/game.h"
 #include "platform/display_device.h"
 #include "platform/files.h"
@@ -63,6 +64,7 @@ void GameHarness::reset_engine() {
   reset_world();
   reset_play();
   reset_game_front();
+  reset_editor_front();
 }
 
 bool GameHarness::at_rest() { return shell.game_state == STATE_PLAY && world.pending_action == PENDING_NONE; }

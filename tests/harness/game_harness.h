@@ -1,7 +1,7 @@
 // Whole-program runs of a program (vextor3 unless told), in-process on the headless host.
 //
 //   GameHarness h;                        // temporary program folder holding the built data
-//   GameHarness e(install_editor);        // the same for zolbrook
+//   GameHarness e(install_editor);        // the same for zolbrook (editor/editor.h)
 //   h.write_file("data/stage.dat", ...);  // optional: replace or add files before the run
 //   h.frame_ms = 50;                      // optional: each frame loop pass takes 50 ms
 //   h.each_frame = [](GameHarness& h, int frame) { if (frame == 3) h.host.set_key(' ', true); };

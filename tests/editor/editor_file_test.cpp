@@ -1,0 +1,287 @@
+// Saving with F6 and what the saved file holds: the clean-up, the exact bytes, a failed write,
+// hand-made values, and playing what was saved to the end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor_script.h"
+#include "platform/text_encoding.h"
+#include "tools/stage_solver/stage_solver.h"
+
+namespace {
+
+using namespace platform;
+
+bool cooled() { return editor.editor_cooldown <= 0; }
+std::vector<Step> presses(std::vector<int> keys, int times = 1) {
+  return std::vector<Step>(static_cast<size_t>(times), Step{std::move(keys), 1, cooled});
+}
+const std::vector<Step> save = {{{VK_F6}, 1}, {{}, 1}};
+
+std::string shipped_user_file() {
+  std::ifstream in(VX_GEN_DIR "/usermap.dat", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What the file says of stage s: start, turns and the 400 codes, read as numbers.
+struct FileStage {
+  int start_x, start_y, turns[3];
+  int cells[20][20];  // [y][x]
+};
+std::vector<FileStage> parse(const std::string& text, int* lock) {
+  std::istringstream in(text);
+  std::vector<FileStage> stages(EDITOR_STAGES);
+  for (FileStage& s : stages) {
+    in >> s.start_x >> s.start_y >> s.turns[0] >> s.turns[1] >> s.turns[2];
+    for (auto& row : s.cells)
+      for (int& c : row) in >> c;
+  }
+  in >> *lock;
+  return stages;
+}
+
+TEST(EditorSave, F6CleansUpTheStartOfEveryStageThenWritesAndLeaves) {
+  // Floors: 1, 5 and 6 stay; anything else becomes a wall. Stage 4's start is on row 29: its
+  // floor lies outside the editable area and is not written.
+  struct Case {
+    int stage;
+    int32_t start_cell, floor, want_floor;
+    int start_y;
+  };
+  const Case cases[] = {{1, 2, 0, 1, 5}, {2, 4, 5, 5, 5}, {3, 1, 6, 6, 5}, {4, 9, 7, 1, 19},
+                        {5, 0, 1, 1, 5}, {6, 3, 8, 1, 5}, {7, 0, 9, 1, 5}, {8, 0, 2, 1, 5}};
+  std::vector<std::pair<int, UserStage>> stages;
+  for (const Case& c : cases) {
+    UserStage s;
+    s.start_x = 7;
+    s.start_y = c.start_y;
+    s.cells = {{7, c.start_y, c.start_cell}};
+    if (c.start_y < 19) s.cells.push_back({7, c.start_y + 1, c.floor});
+    stages.push_back({c.stage, s});
+  }
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", user_file_text(stages));
+  EditorScript script(h, open_editor() + save);
+  h.run(200);
+  EXPECT_EQ(script.last_state, STATE_MENU);
+  int lock = -1;
+  const std::vector<FileStage> saved = parse(h.read_file("usermap.dat"), &lock);
+  EXPECT_EQ(lock, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    const FileStage& s = saved[c.stage - 1];
+    EXPECT_EQ(s.cells[c.start_y][7], 0);
+    if (c.start_y < 19) EXPECT_EQ(s.cells[c.start_y + 1][7], c.want_floor);
+  }
+  // Stage 4's floor was set in memory, in row 30.
+  EXPECT_EQ(world.stage_store[4][17][30], TILE_WALL);
+  // Stages 9 and 10 (F3's) are floored at their start (10, 10) too.
+  EXPECT_EQ(saved[8].cells[11][10], 1);
+  EXPECT_EQ(saved[9].cells[11][10], 1);
+}
+
+TEST(EditorSave, KeysHeldWithF6ActAfterTheWriteAndAreNotSaved) {
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", user_file_text({}));
+  EditorScript script(h, open_editor() + std::vector<Step>{{{VK_F6, '4', 'C'}, 1}, {{}, 1}});
+  h.run(200);
+  EXPECT_EQ(stored(1, 10, 10), 4);
+  EXPECT_EQ(world.stage_turns[1][0], 1);
+  int lock = -1;
+  const std::vector<FileStage> saved = parse(h.read_file("usermap.dat"), &lock);
+  EXPECT_EQ(saved[0].cells[10][10], 0);
+  EXPECT_EQ(saved[0].turns[0], 0);
+}
+
+TEST(EditorSave, SavedFileIsByteExactAndReadsBackTheSame) {
+  // The shipped file is written the same way: opening it and saving gives it back unchanged.
+  const std::string shipped = shipped_user_file();
+  ASSERT_FALSE(shipped.empty());
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", shipped);
+  EditorScript script(h, open_editor() + save + open_editor() + save);
+  h.run(400);
+  const std::string written = h.read_file("usermap.dat");
+  size_t same = 0;
+  while (same < written.size() && same < shipped.size() && written[same] == shipped[same]) ++same;
+  EXPECT_TRUE(written == shipped) << "first difference at byte " << same << " of " << written.size();
+  // 211 lines, each ended by CR LF; the trailer's sentence in code page 932.
+  size_t lines = 0, bare = 0;
+  for (size_t i = 0; i < written.size(); ++i)
+    if (written[i] == '\n') {
+      ++lines;
+      bare += i == 0 || written[i - 1] != '\r';
+    }
+  EXPECT_EQ(lines, 211u);
+  EXPECT_EQ(bare, 0u);
+  char trailer[128];
+  const size_t n = utf8_to_cp932("0 このマップは（　　　　）によって作成されました\r\n", trailer, sizeof trailer);
+  ASSERT_GT(written.size(), n);
+  EXPECT_EQ(written.substr(written.size() - n), std::string(trailer, n));
+}
+
+// A file whose first start is in the corner, away from the cursor's cell (10, 10).
+std::string corner_start_file() {
+  UserStage s;
+  s.start_x = s.start_y = 0;
+  return user_file_text({{1, s}});
+}
+
+TEST(EditorSave, FailedWriteKeepsTheOldFileAndEveryEditAndCanBeRetried) {
+  const std::string old = corner_start_file();
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", old);
+  bool blocked = true;
+  int32_t state_after_failure = -1;
+  EditorScript script(h, open_editor() + presses({'7'}) + save + std::vector<Step>{{{}, 1, [&] {
+                                                               // Writing fails while the new file's place is taken.
+                                                               state_after_failure = shell.game_state;
+                                                               std::filesystem::remove(h.path("usermap.dat.new"));
+                                                               blocked = false;
+                                                               return true;
+                                                             }}} + save);
+  std::filesystem::create_directory(h.path("usermap.dat.new"));
+  bool notice_seen = false;
+  script.observe = [&](GameHarness&) { notice_seen = notice_seen || (blocked && editor.save_failed); };
+  h.run(400);
+  EXPECT_EQ(state_after_failure, STATE_EDITING);
+  EXPECT_TRUE(notice_seen);
+  // The retry saved the edit that the failure kept.
+  int lock = -1;
+  EXPECT_EQ(parse(h.read_file("usermap.dat"), &lock)[0].cells[10][10], 7);
+  EXPECT_EQ(script.last_state, STATE_MENU);
+  EXPECT_EQ(editor.save_failed, 0);
+}
+
+TEST(EditorSave, OldFileStaysWhenTheWriteFails) {
+  const std::string old = corner_start_file();
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", old);
+  std::filesystem::create_directory(h.path("usermap.dat.new"));
+  EditorScript script(h, open_editor() + presses({'7'}) + save);
+  h.run(200);
+  EXPECT_EQ(h.read_file("usermap.dat"), old);
+  EXPECT_EQ(script.last_state, STATE_EDITING);
+  EXPECT_EQ(stored(1, 10, 10), 7);
+}
+
+TEST(EditorSave, HandMadeValuesOutsideTheRangesNeitherCrashNorLeak) {
+  UserStage wild;
+  wild.start_x = -2147483647;
+  wild.start_y = 2147483647;
+  wild.turns[0] = 2147483647;
+  wild.turns[1] = -5;
+  wild.turns[2] = 11;
+  wild.cells = {{0, 0, -1}, {1, 0, 10}, {2, 0, 2147483647}, {3, 0, -2147483647}, {4, 0, 99999999999}};
+  UserStage edge;
+  edge.start_x = 19;
+  edge.start_y = 25;
+  edge.turns[0] = 100;
+  const std::string file = user_file_text({{1, wild}, {2, edge}});
+  for (bool edit : {true, false}) {
+    SCOPED_TRACE(edit ? "editing" : "playing");
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", file);
+    std::vector<Step> steps = edit ? open_editor() + presses({'C'}) + presses({'X'}) + presses({VK_F2}) +
+                                         presses({VK_F5}) + presses({VK_F6})
+                                   : open_play() + std::vector<Step>{{{}, 20}, {{'X'}, 1}, {{}, 20}, {{'C'}, 1}, {{}, 20}};
+    EditorScript script(h, steps + std::vector<Step>{{{}, 2}});
+    h.run(3000);
+    EXPECT_FALSE(h.hit_limit);
+    if (edit) {
+      EXPECT_EQ(world.stage_turns[1][0], 0);  // above 10: C wraps to 0
+      EXPECT_EQ(world.stage_turns[1][1], -4);
+      EXPECT_EQ(script.last_state, STATE_MENU);
+    }
+  }
+}
+
+// Keys of the solver's actions.
+int key_of(char action) { return action == 'L' ? VK_LEFT : action == 'R' ? VK_RIGHT : action; }
+
+TEST(EditorSave, EditedStageSavedProvedAndPlayedToTheEnd) {
+  // Stage 1 becomes a room of three cells, start in the middle, an item to the right:
+  //   row 9:  . 1 1 1 .
+  //   row 10: 1 . S 2 1
+  //   row 11: . 1 1 1 .     (the start's floor is F6's)
+  // The other nine stay the shipped ones.
+  std::vector<Step> steps = open_editor() + presses({VK_F3}) + presses({'X'});  // no half turns
+  int cx = 10, cy = 10;  // the cursor's inner cell as the steps leave it
+  auto to = [&](int x, int y) {
+    std::vector<Step> s;
+    for (; cx < x; ++cx) s = s + presses({VK_RIGHT});
+    for (; cx > x; --cx) s = s + presses({VK_LEFT});
+    for (; cy < y; ++cy) s = s + presses({VK_DOWN});
+    for (; cy > y; --cy) s = s + presses({VK_UP});
+    return s;
+  };
+  const std::tuple<int, int, int> cells[] = {{9, 9, 1}, {10, 9, 1}, {11, 9, 1}, {8, 10, 1}, {11, 10, 2},
+                                            {12, 10, 1}, {9, 11, 1}, {11, 11, 1}};
+  for (auto [x, y, code] : cells) steps = steps + to(x, y) + presses({'0' + code});
+  steps = steps + save;
+  GameHarness edit(install_editor);
+  edit.write_file("usermap.dat", shipped_user_file());
+  EditorScript script(edit, steps);
+  edit.run(5000);
+  ASSERT_EQ(script.last_state, STATE_MENU);
+  const std::string saved = edit.read_file("usermap.dat");
+  const std::string saved_path = std::filesystem::temp_directory_path() / "zolbrook-saved-usermap.dat";
+  { std::ofstream(saved_path, std::ios::binary) << saved; }
+
+  // The solver proves every stage of the file zolbrook wrote.
+  const std::string command = std::string(VX_STAGE_SOLVER) + " " + saved_path + " > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "stage-solver refused " << saved_path;
+  stages::StageSet set;
+  std::vector<stages::Diagnostic> errors;
+  ASSERT_TRUE(stages::read_stage_file(saved_path, stages::Format::automatic, set, errors));
+  ASSERT_EQ(set.stages.size(), size_t(EDITOR_STAGES));
+  EXPECT_EQ(stages::solution_actions(set.stages[0]), "R");
+
+  // STAGE PLAY plays the ten stages with those solutions, shows the banner and ends with 1.
+  GameHarness play(install_editor);
+  play.write_file("usermap.dat", saved);
+  play.frame_ms = 50;
+  int current = 0, held = 0, menu_passes = 0;
+  size_t next = 0;
+  std::string moves;
+  play.each_frame = [&](GameHarness& g, int) {
+    menu_passes = in_menu() ? menu_passes + 1 : 0;
+    if (held > 0 && --held > 0) return;
+    g.host.release_all_keys();
+    if (menu_passes >= 2) {
+      g.host.set_key(VK_SPACE, true);
+      held = 1;
+      return;
+    }
+    if (!GameHarness::at_rest()) return;
+    if (world.stage_number != current) {
+      current = world.stage_number;
+      moves = stages::solution_actions(set.stages[current - 1]);
+      next = 0;
+    }
+    if (next < moves.size()) {
+      g.host.set_key(key_of(moves[next++]), true);
+      held = 1;
+    }
+  };
+  bool banner = false;
+  play.each_wait = [&](GameHarness& g) {
+    if (world.stage_number > EDITOR_STAGES) {
+      banner = true;
+      g.host.set_key(VK_SPACE, true);
+    }
+  };
+  const int code = play.run(100000);
+  EXPECT_FALSE(play.hit_limit);
+  EXPECT_TRUE(banner);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(play.read_file("usermap.dat"), saved);
+  std::filesystem::remove(saved_path);
+}
+
+}  // namespace

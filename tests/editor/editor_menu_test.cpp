@@ -1,0 +1,126 @@
+// The editor's menu, its two actions, the edit lock and the user stage file's absence.
+#include <gtest/gtest.h>
+
+#include "editor_script.h"
+
+namespace {
+
+using platform::VK_DOWN;
+using platform::VK_SPACE;
+using platform::VK_UP;
+
+TEST(EditorMenu, PointerWrapsBothWaysAndRepeatsEveryFifthOfASecond) {
+  GameHarness h(install_editor);
+  std::vector<std::pair<uint32_t, int32_t>> seen;  // time, selection, at every change
+  EditorScript script(h, {{{VK_DOWN}, 1}, {{}, 1}, {{VK_DOWN}, 1}, {{}, 1}, {{VK_UP}, 1}, {{}, 1}, {{VK_UP}, 3}, {{}, 1}});
+  script.observe = [&](GameHarness& run) {
+    if (seen.empty() || seen.back().second != editor.menu_selection) seen.push_back({run.host.now_ms(), editor.menu_selection});
+  };
+  h.run(200);
+  // Down: PLAY to EDIT, then wraps to PLAY; up wraps to EDIT; holding up steps on each pass,
+  // each after the 0.2 s wait that drawing the pointer takes.
+  std::vector<int32_t> selections;
+  for (auto [time, selection] : seen) selections.push_back(selection);
+  EXPECT_EQ(selections, (std::vector<int32_t>{0, 1, 0, 1, 0, 1, 0}));
+  ASSERT_EQ(seen.size(), 7u);
+  for (size_t i = 5; i < 7; ++i) EXPECT_GE(seen[i].first - seen[i - 1].first, 200u) << i;
+  EXPECT_EQ(h.host.frames.back().pixels.size(), 320u * 240u);
+}
+
+TEST(EditorMenu, PlayReadsWithWallsAndEditReadsWithEmptyCells) {
+  UserStage first;
+  first.start_x = 3;
+  first.start_y = 4;
+  first.turns[0] = 2;
+  first.cells = {{0, 0, 2}, {3, 5, 1}};
+  const std::string file = user_file_text({{1, first}});
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int32_t state, border;
+  };
+  const Case cases[] = {
+      {"STAGE PLAY", open_play() + std::vector<Step>{{{}, 1}}, STATE_PLAY, TILE_WALL},
+      {"STAGE EDIT", open_editor(), STATE_EDITING, TILE_EMPTY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", file);
+    EditorScript script(h, c.steps);
+    h.run(500);
+    EXPECT_EQ(script.last_state, c.state);
+    EXPECT_EQ(world.stage_number, 1);
+    for (int s = 1; s <= EDITOR_STAGES; ++s) {
+      EXPECT_EQ(world.stage_store[s][0][0], c.border);
+      EXPECT_EQ(world.stage_store[s][INNER_LAST + 1][INNER_FIRST], c.border);
+    }
+    EXPECT_EQ(stored(1, 0, 0), 2);
+    EXPECT_EQ(stored(1, 3, 5), 1);
+    EXPECT_EQ(world.stage_start_x[1], 3);
+    EXPECT_EQ(world.stage_turns[1][0], 2);
+    EXPECT_EQ(h.read_file("usermap.dat"), file);  // neither action writes
+  }
+  // Play starts on stage 1 of the file; editing with the cursor in the middle and tile 1.
+  EXPECT_EQ(editor.editor_cursor_x, 20);
+  EXPECT_EQ(editor.editor_cursor_y, 20);
+  EXPECT_EQ(editor.selected_tile, 1);
+}
+
+TEST(EditorMenu, LockedFilePlaysButDoesNotOpenTheEditor) {
+  for (bool edit : {true, false}) {
+    SCOPED_TRACE(edit ? "edit" : "play");
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", user_file_text({}, "1"));
+    int32_t most = STATE_MENU;
+    EditorScript script(h, (edit ? open_editor() : open_play()) + std::vector<Step>{{{}, 5}});
+    script.observe = [&](GameHarness&) {
+      if (shell.game_state != STATE_MENU && shell.game_state != STATE_NEW_GAME) most = shell.game_state;
+    };
+    h.run(edit ? 40 : 200);
+    EXPECT_EQ(most, edit ? STATE_MENU : STATE_PLAY);
+    EXPECT_EQ(editor.edit_lock, 1);
+  }
+}
+
+TEST(EditorMenu, MissingFileEditsTenNewStagesAndPlaysNothing) {
+  {
+    GameHarness h(install_editor);
+    EditorScript script(h, open_play() + std::vector<Step>{{{}, 3}});
+    h.run(100);
+    EXPECT_EQ(script.last_state, STATE_MENU);
+    EXPECT_FALSE(h.exists("usermap.dat"));
+  }
+  GameHarness h(install_editor);
+  EditorScript script(h, open_editor() + std::vector<Step>{{{platform::VK_F7}, 1}, {{}, 2}});
+  h.run(100);
+  EXPECT_EQ(script.last_state, STATE_MENU);
+  EXPECT_EQ(editor.menu_selection, EDITOR_MENU_EDIT);  // F7 comes back to the same line
+  EXPECT_FALSE(h.exists("usermap.dat"));
+  for (int s = 1; s <= EDITOR_STAGES; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(world.stage_start_x[s], 10);
+    EXPECT_EQ(world.stage_start_y[s], 10);
+    EXPECT_EQ(world.stage_turns[s][0], 0);
+    EXPECT_EQ(world.stage_turns[s][1], 10);
+    EXPECT_EQ(world.stage_turns[s][2], 0);
+  }
+}
+
+TEST(EditorMenu, FileThatEndsEarlyKeepsWhatItDoesNotHold) {
+  // Stage 1's header and its first row; nothing after.
+  std::string file = "1 2 3 4 5\n2 2";
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", file);
+  EditorScript script(h, open_editor());
+  h.run(100);
+  EXPECT_EQ(script.last_state, STATE_EDITING);  // the lock kept its 0
+  EXPECT_EQ(world.stage_start_x[1], 1);
+  EXPECT_EQ(world.stage_turns[1][2], 5);
+  EXPECT_EQ(stored(1, 0, 0), 2);
+  EXPECT_EQ(stored(1, 1, 0), 2);
+  EXPECT_EQ(stored(1, 2, 0), 0);  // fill
+  EXPECT_EQ(world.stage_start_x[2], 0);  // never read: as at load
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// What the editor's menu and editing screen show, against the pictures they copy from and,
+// for the labels, against fixture frames (VX_UPDATE_FIXTURES=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor_script.h"
+#include "engine/display/display.h"
+#include "platform/display_device.h"
+
+namespace {
+
+using namespace platform;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Picture copy_slot(int slot) {
+  Picture p;
+  Surface* s = slot_surface(slot);
+  SurfaceAccess a;
+  if (!s || !surface_lock(s, &a)) return p;
+  p.width = a.width;
+  p.height = a.height;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) p.pixels.push_back(a.pixels[y * a.pitch + x]);
+  surface_unlock(s);
+  return p;
+}
+
+int frame_at(const CapturedFrame& f, int x, int y) { return f.pixels[static_cast<size_t>(y) * f.width + x]; }
+
+// Pixels of the frame at (x, y) that differ from the w x h rectangle of `source` at (sx, sy);
+// keyed: source pixels of index 0 are not compared.
+int differences(const CapturedFrame& f, int x, int y, const Picture& source, int sx, int sy, int w, int h,
+                bool keyed = false) {
+  int count = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int want = source.at(sx + i, sy + j);
+      if (keyed && want == 0) continue;
+      count += frame_at(f, x + i, y + j) != want;
+    }
+  return count;
+}
+
+// Pixels that differ between two frames inside (x1, y1)-(x2, y2), and outside it.
+int changed(const CapturedFrame& a, const CapturedFrame& b, int x1, int y1, int x2, int y2, bool outside = false) {
+  int count = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool in = x >= x1 && x < x2 && y >= y1 && y < y2;
+      if (in != outside) count += frame_at(a, x, y) != frame_at(b, x, y);
+    }
+  return count;
+}
+
+// Rectangles of frames as rows of hex pixels, compared with fixtures/NAME.txt.
+class Fixture {
+ public:
+  explicit Fixture(std::string name) : name_(std::move(name)) {}
+  void add(const std::string& title, const CapturedFrame& f, int x, int y, int w, int h) {
+    text_ << "# " << title << "\n";
+    char hex[3];
+    for (int row = y; row < y + h; ++row) {
+      for (int column = x; column < x + w; ++column) {
+        std::snprintf(hex, sizeof hex, "%02x", frame_at(f, column, row));
+        text_ << hex;
+      }
+      text_ << "\n";
+    }
+  }
+  ::testing::AssertionResult matches() const {
+    const std::string file = std::string(VX_EDITOR_FIXTURES) + "/" + name_ + ".txt";
+    const char* update = std::getenv("VX_UPDATE_FIXTURES");
+    if (update && std::string(update) == "1") {
+      std::ofstream(file, std::ios::binary) << text_.str();
+      return ::testing::AssertionSuccess();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return ::testing::AssertionFailure() << "no fixture " << file << " (VX_UPDATE_FIXTURES=1 writes it)";
+    std::stringstream stored;
+    stored << in.rdbuf();
+    std::istringstream want(stored.str()), got(text_.str());
+    std::string a, b, title;
+    for (int line = 1;; ++line) {
+      const bool more_a = static_cast<bool>(std::getline(want, a)), more_b = static_cast<bool>(std::getline(got, b));
+      if (!more_a && !more_b) return ::testing::AssertionSuccess();
+      if (more_b && b.rfind("# ", 0) == 0) title = b;
+      if (more_a != more_b || a != b)
+        return ::testing::AssertionFailure() << file << " line " << line << " in '" << title << "'\n  want " << a
+                                             << "\n  got  " << b;
+    }
+  }
+
+ private:
+  std::string name_;
+  std::ostringstream text_;
+};
+
+// Runs the steps, keeping the frame shown at the start of each pass in which `take` holds.
+struct Shots {
+  std::vector<CapturedFrame> frames;
+  Picture sheet, title;
+};
+Shots run_and_take(GameHarness& h, const std::string& file, const std::vector<Step>& steps,
+                   const std::function<bool(EditorScript&)>& take) {
+  Shots shots;
+  if (!file.empty()) h.write_file("usermap.dat", file);
+  EditorScript script(h, steps);
+  script.observe = [&](GameHarness& run) {
+    if (!shots.sheet.width) {
+      shots.sheet = copy_slot(2);
+      shots.title = copy_slot(6);
+    }
+    if (!run.host.frames.empty() && take(script)) shots.frames.push_back(run.host.frames.back());
+  };
+  h.run(2000);
+  return shots;
+}
+
+TEST(EditorScreen, MenuShowsTitleEntriesAndThePointer) {
+  GameHarness h(install_editor);
+  int menu_frames = 0, line = 0;
+  // The menu with the first line chosen, and after Down with the second.
+  Shots shots = run_and_take(h, "", {{{}, 3}, {{VK_DOWN}, 1}, {{}, 3}}, [&](EditorScript&) {
+    if (!in_menu() || ++menu_frames < 3 || editor.menu_selection != line) return false;
+    ++line;
+    return true;
+  });
+  ASSERT_EQ(shots.frames.size(), 2u);
+  ASSERT_EQ(shots.sheet.width, 200);
+  for (int line = 0; line < 2; ++line) {
+    SCOPED_TRACE(line);
+    const CapturedFrame& f = shots.frames[line];
+    EXPECT_EQ(differences(f, 0, 30, shots.title, 0, 0, 320, 80, true), 0);
+    EXPECT_EQ(differences(f, 105, 151 + 20 * line, shots.sheet, 190, 60, 10, 10, true), 0);
+    EXPECT_GT(differences(f, 105, 171 - 20 * line, shots.sheet, 190, 60, 10, 10, true), 0);  // no pointer there
+  }
+  Fixture fixture("menu");
+  fixture.add("StageEditor + Player", shots.frames[0], 150, 100, 120, 12);
+  fixture.add("STAGE PLAY", shots.frames[0], 120, 150, 60, 12);
+  fixture.add("STAGE EDIT", shots.frames[0], 120, 170, 60, 12);
+  EXPECT_TRUE(fixture.matches());
+}
+
+TEST(EditorScreen, EditorScreenDrawsEveryPartWhereItBelongs) {
+  UserStage s;
+  s.start_x = 3;
+  s.start_y = 4;
+  s.turns[0] = 0;
+  s.turns[1] = 7;
+  s.turns[2] = 10;
+  s.cells = {{0, 0, 1}, {1, 1, 2}, {2, 1, 3}, {5, 5, 9}, {6, 5, 5}, {19, 19, 8}, {0, 19, 10}, {1, 19, -3}};
+  GameHarness h(install_editor);
+  int passes = 0;
+  Shots shots = run_and_take(h, user_file_text({{1, s}}), open_editor() + std::vector<Step>{{{}, 3}},
+                             [&](EditorScript&) { return editing() && ++passes == 2; });
+  ASSERT_EQ(shots.frames.size(), 1u);
+  const CapturedFrame& f = shots.frames[0];
+  const Picture& sheet = shots.sheet;
+  struct Cell {
+    int x, y, code;
+  };
+  // Map cells at half scale (the cursor sits on (10, 10), the start on (3, 4)).
+  for (const Cell c : {Cell{0, 0, 1}, Cell{5, 5, 9}, Cell{1, 1, 2}, Cell{2, 1, 3}, Cell{6, 5, 5}, Cell{19, 19, 8},
+                       Cell{7, 7, 0}, Cell{19, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    EXPECT_EQ(differences(f, 10 + 10 * c.x, 40 + 10 * c.y, sheet, 100 + 10 * c.code, 70, 10, 10), 0);
+  }
+  // Other codes draw what the offsets give: 10 lies beyond the sheet and draws nothing (the
+  // cleared screen shows); -3 lands inside it, on part of the heading.
+  int lit = 0;
+  for (int j = 0; j < 10; ++j)
+    for (int i = 0; i < 10; ++i) lit += frame_at(f, 10 + i, 230 + j) != 0;
+  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(differences(f, 20, 230, sheet, 70, 70, 10, 10), 0);
+  EXPECT_EQ(differences(f, 40, 80, sheet, 110, 80, 10, 10), 0);            // start marker
+  EXPECT_EQ(differences(f, 110, 140, sheet, 100, 80, 10, 10, true), 0);    // cursor ring
+  EXPECT_EQ(frame_at(f, 115, 145), sheet.at(100 + 5, 75));                // the tile shows through it
+  EXPECT_EQ(differences(f, 10, 0, sheet, 0, 0, 200, 20), 0);               // palette
+  EXPECT_EQ(differences(f, 230, 0, sheet, 0, 60, 80, 40), 0);              // badge
+  const int counts[3] = {0, 7, 10};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(differences(f, 295, 196 + 15 * i, sheet, 90 + 10 * counts[i], 90, 10, 10), 0) << i;
+
+  Fixture fixture("editor_labels");
+  fixture.add("digits under the palette", f, 10, 20, 200, 10);
+  fixture.add("pointer under tile 1", f, 20, 30, 40, 11);
+  fixture.add("F 1", f, 220, 60, 100, 12);
+  fixture.add("F 8", f, 220, 165, 100, 12);
+  fixture.add("C", f, 220, 195, 75, 12);
+  fixture.add("STAGE 1", f, 248, 40, 72, 14);
+  EXPECT_TRUE(fixture.matches());
+}
+
+TEST(EditorScreen, StageNumberPointerAndNoticeRedrawOnlyTheirPlaces) {
+  GameHarness h(install_editor);
+  // Frames: stage 1; stage 10 (F1); stage 1 again (F2); tile 2 (Shift); after a failed save.
+  std::vector<Step> steps = open_editor() + std::vector<Step>{{{}, 2}, {{VK_F1}, 1}, {{}, 8}, {{VK_F2}, 1}, {{}, 8},
+                                                              {{VK_SHIFT}, 1}, {{}, 8}, {{VK_F6}, 1}, {{}, 2}};
+  std::filesystem::create_directory(h.path("usermap.dat.new"));
+  size_t last_taken = 0;
+  UserStage floored;  // F6's clean-up finds nothing to change
+  floored.cells = {{10, 11, 1}};
+  Shots shots = run_and_take(h, user_file_text({{1, floored}}), steps, [&](EditorScript& script) {
+    // The pass after each key step and before the next one.
+    const bool take = editing() && script.begun > 3 && script.begun % 2 == 0 && script.begun != last_taken;
+    if (take) last_taken = script.begun;
+    return take;
+  });
+  ASSERT_EQ(shots.frames.size(), 5u);
+  const auto& first = shots.frames[0];
+  const auto& ten = shots.frames[1];
+  const auto& back = shots.frames[2];
+  const auto& tile2 = shots.frames[3];
+  const auto& notice = shots.frames[4];
+  EXPECT_GT(changed(first, ten, 248, 40, 320, 56), 0);
+  EXPECT_EQ(changed(first, back, 0, 0, 320, 240), 0);  // the trailing space blanked the 0 of 10
+  // The pointer's line: the blanked row, and the bottom row of the 10-pixel face's 11-row cell.
+  EXPECT_GT(changed(back, tile2, 10, 30, 220, 41), 0);
+  EXPECT_EQ(changed(back, tile2, 10, 30, 220, 41, true), 0);
+  // The notice of the failed save covers nothing that the screen shows.
+  EXPECT_GT(changed(tile2, notice, 210, 40, 248, 60), 0);
+  EXPECT_EQ(changed(tile2, notice, 210, 40, 248, 60, true), 0);
+}
+
+}  // namespace
