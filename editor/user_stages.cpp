@@ -11,7 +11,7 @@ const char* const USER_STAGE_FILE = "usermap.dat";
 int read_user_stages(int32_t fill) {
   FILE* probe = platform::open_file(USER_STAGE_FILE, "rt");
   if (!probe) {
-    std::fprintf(stderr, "%s: cannot be read\n", USER_STAGE_FILE);
+    std::fprintf(stderr, "cannot read %s\n", USER_STAGE_FILE);
     return 0;
   }
   std::fclose(probe);
@@ -20,8 +20,5 @@ int read_user_stages(int32_t fill) {
   return 1;
 }
 
-int write_user_stages() {
-  if (write_user_stage_file(USER_STAGE_FILE, editor.edit_lock)) return 1;
-  std::fprintf(stderr, "%s: could not be saved\n", USER_STAGE_FILE);
-  return 0;
-}
+// A failure names the file on standard error (the file replacement does that).
+int write_user_stages() { return write_user_stage_file(USER_STAGE_FILE, editor.edit_lock); }

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,16 @@ const ReplaceSteps system_replace_steps = {create_new, write_bytes, flush_file, 
 
 namespace {
 const ReplaceSteps* replace_steps = &system_replace_steps;
+
+// A rename lasts through a power cut only once the folder's entry is on disk too.
+void sync_folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 }  // namespace
 
 void set_replace_steps(const ReplaceSteps* steps) { replace_steps = steps ? steps : &system_replace_steps; }
@@ -109,7 +120,10 @@ int replace_file(const char* name, const void* data, size_t size) {
     done = done && (step.sync(file) == 0 || failed());
     done = (std::fclose(file) == 0 || failed()) && done;
     done = done && (step.rename(temporary.c_str(), target.c_str()) == 0 || failed());
-    if (done) return 1;
+    if (done) {
+      sync_folder_of(target);
+      return 1;
+    }
     std::remove(temporary.c_str());
   }
   std::fprintf(stderr, "cannot write %s: %s\n", target.c_str(), std::strerror(reason));
