@@ -104,7 +104,10 @@ void edit_stage() {
     if (int32_t* cell = cursor_cell()) *cell = TILE_EMPTY;
   }
   if (repeating_key(VK_F5, BLOCK_KEY_DELAY)) turn_blocks(s);
-  if (key_is_down(VK_F6)) save_and_leave();
+  // After a failed write F6 tries again on its next press, not on every frame it stays down.
+  const bool save_key = key_is_down(VK_F6);
+  if (save_key && !editor.retry_held) save_and_leave();
+  editor.retry_held = save_key && editor.save_failed;
   if (key_is_down(VK_F7)) shell.game_state = STATE_MENU;
   static const int turn_keys[3] = {'C', 'X', 'Z'};
   for (int k = 0; k < 3; ++k)

@@ -16,6 +16,7 @@ struct EditorGlobals {
   double editor_cooldown = 0;                 // seconds until the repeating keys act again; may go below 0
   int32_t edit_lock = 0;                      // the file's last number; editing opens only at 0
   int32_t save_failed = 0;                    // 1 after an F6 whose write failed: the notice shows
+  int32_t retry_held = 0;                     // 1 while F6 stays down after a failed write: no retry yet
 };
 extern EditorGlobals editor;
 

@@ -42,7 +42,7 @@ void start_editing() {
   if (!read_user_stages(TILE_EMPTY)) new_stages();
   editor.editor_cursor_x = editor.editor_cursor_y = 20;
   editor.selected_tile = 1;
-  editor.save_failed = 0;
+  editor.save_failed = editor.retry_held = 0;
   clear_screen();
   wait_seconds(0.2);
   world.stage_number = 1;

@@ -2,12 +2,14 @@
 // hand-made values, and playing what was saved to the end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "editor_script.h"
+#include "platform/files.h"
 #include "platform/text_encoding.h"
 #include "tools/stage_solver/stage_solver.h"
 
@@ -132,32 +134,79 @@ std::string corner_start_file() {
   return user_file_text({{1, s}});
 }
 
+// File replacement whose chosen step fails, counting the attempts.
+int attempts = 0;
+int failing_step = 0;  // 0 create (a read-only folder), 1 write (a full disk), 2 sync, 3 rename
+// Only the user stage file fails; other files (the colour-table cache of a first start) go
+// through untouched.
+FILE* user_new_file = nullptr;
+bool user_file(FILE* file) { return file && file == user_new_file; }
+FILE* create_counted(const char* path) {
+  if (std::string(path).find("usermap.dat") == std::string::npos) return platform::system_replace_steps.create(path);
+  ++attempts;
+  if (failing_step == 0) {
+    errno = EROFS;
+    return nullptr;
+  }
+  return user_new_file = platform::system_replace_steps.create(path);
+}
+size_t write_failing(const void* data, size_t size, FILE* file) {
+  if (failing_step != 1 || !user_file(file)) return platform::system_replace_steps.write(data, size, file);
+  errno = ENOSPC;
+  return size / 2;
+}
+int sync_failing(FILE* file) {
+  if (failing_step != 2 || !user_file(file)) return platform::system_replace_steps.sync(file);
+  errno = EIO;
+  return -1;
+}
+int rename_failing(const char* from, const char* to) {
+  if (failing_step != 3 || std::string(to).find("usermap.dat") == std::string::npos)
+    return platform::system_replace_steps.rename(from, to);
+  errno = EACCES;
+  return -1;
+}
+const platform::ReplaceSteps failing_steps = {create_counted, write_failing, platform::system_replace_steps.flush,
+                                              sync_failing, rename_failing};
+
 TEST(EditorSave, FailedWriteKeepsTheOldFileAndEveryEditAndCanBeRetried) {
   const std::string old = corner_start_file();
-  GameHarness h(install_editor);
-  h.write_file("usermap.dat", old);
-  bool blocked = true;
-  int32_t state_after_failure = -1;
-  EditorScript script(h, open_editor() + presses({'7'}) + save + std::vector<Step>{{{}, 1, [&] {
-                                                               // Writing fails while the new file's place is taken.
-                                                               state_after_failure = shell.game_state;
-                                                               std::filesystem::remove(h.path("usermap.dat.new"));
-                                                               blocked = false;
-                                                               return true;
-                                                             }}} + save);
-  std::filesystem::create_directory(h.path("usermap.dat.new"));
-  bool notice_seen = false;
-  script.observe = [&](GameHarness&) { notice_seen = notice_seen || (blocked && editor.save_failed); };
-  h.run(400);
-  EXPECT_EQ(state_after_failure, STATE_EDITING);
-  EXPECT_TRUE(notice_seen);
-  // The retry saved the edit that the failure kept.
-  int lock = -1;
-  EXPECT_EQ(parse(h.read_file("usermap.dat"), &lock)[0].cells[10][10], 7);
-  EXPECT_EQ(script.last_state, STATE_MENU);
-  EXPECT_EQ(editor.save_failed, 0);
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    failing_step = step;
+    attempts = 0;
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", old);
+    int32_t state_after_failure = -1;
+    std::string file_after_failure;
+    int attempts_while_held = 0;
+    bool notice_seen = false;
+    // F6 held for five passes while writing fails; then, released and pressed again, it works.
+    EditorScript script(h, open_editor() + presses({'7'}) + std::vector<Step>{{{VK_F6}, 5}, {{}, 1, [&] {
+                                                                 state_after_failure = shell.game_state;
+                                                                 file_after_failure = h.read_file("usermap.dat");
+                                                                 attempts_while_held = attempts;
+                                                                 platform::set_replace_steps(nullptr);
+                                                                 return true;
+                                                               }}} + save);
+    script.observe = [&](GameHarness&) { notice_seen = notice_seen || editor.save_failed; };
+    platform::set_replace_steps(&failing_steps);
+    h.run(400);
+    platform::set_replace_steps(nullptr);
+    EXPECT_EQ(state_after_failure, STATE_EDITING);
+    EXPECT_EQ(file_after_failure, old);
+    EXPECT_FALSE(h.exists("usermap.dat.new"));
+    EXPECT_EQ(attempts_while_held, 1);
+    EXPECT_TRUE(notice_seen);
+    // The retry saved the edit that the failure kept.
+    int lock = -1;
+    EXPECT_EQ(parse(h.read_file("usermap.dat"), &lock)[0].cells[10][10], 7);
+    EXPECT_EQ(script.last_state, STATE_MENU);
+    EXPECT_EQ(editor.save_failed, 0);
+  }
 }
 
+// The same through the file system: the new file's place is taken by a folder.
 TEST(EditorSave, OldFileStaysWhenTheWriteFails) {
   const std::string old = corner_start_file();
   GameHarness h(install_editor);

@@ -157,6 +157,8 @@ TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
       {SDL_KEYDOWN, SDL_SCANCODE_Q, 0, platform::WM_KEYDOWN, 'Q'},
       {SDL_KEYUP, SDL_SCANCODE_0, 0, platform::WM_KEYUP, '0'},
       {SDL_KEYDOWN, SDL_SCANCODE_9, 0, platform::WM_KEYDOWN, '9'},
+      {SDL_KEYDOWN, SDL_SCANCODE_KP_7, 0, platform::WM_KEYDOWN, platform::VK_NUMPAD0 + 7},  // not the main 7
+      {SDL_KEYDOWN, SDL_SCANCODE_KP_0, 0, platform::WM_KEYDOWN, platform::VK_NUMPAD0},
       {SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, 0, platform::WM_KEYDOWN, platform::VK_SHIFT},
       {SDL_KEYDOWN, SDL_SCANCODE_LALT, 0, platform::WM_KEYDOWN, platform::VK_MENU},
       {SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, 0, platform::WM_KEYDOWN, platform::VK_RETURN},
