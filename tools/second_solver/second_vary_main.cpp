@@ -1,6 +1,7 @@
 // second-vary: design aid. Starting from a drawn stage, tries random changes of single
 // cells with the given codes and keeps those that leave the stage valid and make its least
-// solution longer without making it a trap; prints the result in source form.
+// solution longer without making it a trap, then empties the walls and spikes the result does
+// not need; prints it in source form. TRIES 0 only tidies.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -63,6 +64,19 @@ int main(int argc, char** argv) {
       s.file = f;
     }
   }
+  // Tidy: empty every wall or spike the result does not need, so what is left shows the idea.
+  for (int y = 2; y <= 7; ++y)
+    for (int x = 2; x <= 9; ++x) {
+      int c = s.file.tile(x, y);
+      if (c < 1 || c > 4) continue;
+      v2::StageFile f = s.file;
+      f.tiles[y - 1][x - 1] = 0;
+      double sc = score(f);
+      if (sc >= best) {
+        best = sc;
+        s.file = f;
+      }
+    }
   Model model(s.file);
   Solution sol = solve(model);
   std::printf("stage %s\nidea %s\nkind %s\n", s.title.c_str(), s.idea.c_str(), s.kind.c_str());
