@@ -515,6 +515,11 @@ bool load_art_file(const std::string& path, const Palette& pal, ArtBook& book, s
       const Image* s;
       if (!need(w[2], s)) return fail("unknown art " + w[2]);
       book.arts[w[1]] = mirror_x(*s);
+    } else if (w[0] == "flip" && w.size() == 3) {
+      // flip NEW SRC: upside down (top row last), keeping left and right.
+      const Image* s;
+      if (!need(w[2], s)) return fail("unknown art " + w[2]);
+      book.arts[w[1]] = mirror_x(rotate_cw(*s, 2));
     } else if (w[0] == "layer" && w.size() >= 3) {
       // layer NEW BASE TOP[@X,Y] ...: each TOP keyed over BASE (index 0 shows what is below).
       const Image* s;

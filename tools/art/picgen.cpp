@@ -7,6 +7,7 @@
 //     plate X1 Y1 X2 Y2 R fill=C1,C2.. light=C dark=C edge=C
 //     stars X1 Y1 X2 Y2 COUNT SEED C1 C2 ...
 //     art NAME X Y [scale=K]                  (keyed: index 0 leaves what is below)
+//     mask NAME X Y [scale=K]                 the art's mask: white where it is clear, index 0 elsewhere
 //     text X Y left|center|right SCALE "TEXT" [style=S] [fill=..] [outline=C] [shadow=C] [highlight=C]
 //     lens circle CX CY R width=W ramp=NAME plate=C1,C2 rim=C
 //     lens rounded X1 Y1 X2 Y2 R width=W ramp=NAME plate=C1,C2 rim=C
@@ -320,6 +321,17 @@ bool run_command(Ctx& c, Image& img, const std::vector<std::string>& w0) {
     int scale = 1;
     if (o.count("scale") && !integer(c, o["scale"], scale)) return false;
     img.blit(scale > 1 ? art::scale_up(it->second, scale) : it->second, v[0], v[1], true);
+  } else if (cmd == "mask") {
+    auto o = options(w);
+    if (w.size() != 4 || !ints(2, 2, v)) return c.fail("mask NAME X Y [scale=K]");
+    auto it = c.book.arts.find(w[1]);
+    if (it == c.book.arts.end()) return c.fail("unknown art " + w[1]);
+    int scale = 1;
+    if (o.count("scale") && !integer(c, o["scale"], scale)) return false;
+    const Image& a = scale > 1 ? art::scale_up(it->second, scale) : it->second;
+    int white = c.pal.index("white");
+    for (int y = 0; y < a.h; ++y)
+      for (int x = 0; x < a.w; ++x) img.set(v[0] + x, v[1] + y, a.get(x, y) == 0 ? white : 0);
   } else if (cmd == "text") {
     return draw_text(c, img, w);
   } else if (cmd == "lens") {

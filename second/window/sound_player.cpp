@@ -1,0 +1,44 @@
+#include "second/window/sound_player.h"
+
+#include <cstdio>
+
+#include "platform/sound/mixer.h"
+#include "platform/sound/wave_file.h"
+
+namespace v2window {
+
+SoundPlayer::SoundPlayer(std::string folder) : folder_(std::move(folder)) {}
+
+SoundPlayer::~SoundPlayer() {
+  if (output_ != 1) return;
+  for (const Loaded& l : loaded_)
+    if (l.buffer >= 0) platform::sound_buffer_release(l.buffer);
+  platform::sound_close();
+}
+
+void SoundPlayer::play(const char* file_name) {
+  if (!file_name) return;
+  if (output_ == 0) output_ = platform::sound_open() > 0 ? 1 : -1;
+  if (output_ != 1) return;
+  int buffer = -1;
+  bool known = false;
+  for (const Loaded& l : loaded_)
+    if (l.name == file_name) buffer = l.buffer, known = true;
+  if (!known) {
+    const std::string path = folder_ + "/" + file_name;
+    uint32_t size = 0;
+    platform::WaveFormat format;
+    std::vector<uint8_t> data;
+    if (platform::read_wave_file(path.c_str(), &size, &format, &data) == 0)
+      buffer = platform::sound_buffer_create(format, data.data(), size);
+    if (buffer < 0) std::fprintf(stderr, "Vextor2: cannot play the sound %s\n", path.c_str());
+    loaded_.push_back({file_name, buffer});
+  }
+  if (buffer < 0) return;
+  if (playing_ >= 0) platform::sound_buffer_stop(playing_);
+  platform::sound_buffer_set_position(buffer, 0);
+  platform::sound_buffer_play(buffer, false);
+  playing_ = buffer;
+}
+
+}  // namespace v2window

@@ -1,0 +1,38 @@
+// The view: a 192 x 192 picture area holding a persistent image (each shown frame) and the
+// transient drawing on top of it (the wipes' lines, the yellow star's circles). Every change
+// is painted at once, so frames drawn while the game holds the event loop still reach the
+// screen. Shown at a whole zoom factor, never smoothed.
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+namespace v2window {
+
+class ViewWidget : public QWidget {
+ public:
+  ViewWidget(QWidget* parent, int zoom);
+
+  // The 192 x 192 rectangle at (sx, sy) of `source` (black outside it) becomes the persistent
+  // image; the transient drawing goes.
+  void show_picture(const QImage& source, int sx, int sy);
+  // Transient one-pixel line from (x1, y1) towards (x2, y2), the end point left out.
+  void line(int x1, int y1, int x2, int y2, QRgb colour);
+  // Transient circle outline.
+  void circle(int cx, int cy, int radius, QRgb colour);
+  // Removes the transient drawing.
+  void clear_transient();
+
+  // Tests and screenshots: what the view shows, at 1x.
+  const QImage& shown() const { return shown_; }
+  const QImage& persistent() const { return persistent_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void plot(int x, int y, QRgb colour);
+  void restore_shown();  // the persistent image without the transient drawing
+  QImage persistent_, shown_;
+};
+
+}  // namespace v2window
