@@ -1,0 +1,155 @@
+// The window's parts on their own: the raster copies, the reading of the stage-selection
+// answer, the zoom setting, the key latch and the sounds cutting each other.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QKeyEvent>
+
+#include "platform/sound/mixer.h"
+#include "second/window/key_state.h"
+#include "second/window/sound_player.h"
+#include "second/window/stage_answer.h"
+#include "second/window/zoom.h"
+#include "second/window/picture_store.h"
+
+namespace v2window {
+namespace {
+
+QImage filled(int w, int h, QRgb c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+TEST(RasterCopy, CopyAndOrWithClippingAndBlackOutsideTheSource) {
+  // A 2 x 2 source: 0x0F0F0F, 0xF0F0F0 / 0x00FF00, 0xFFFFFF, copied onto 3 x 2 of 0x336699.
+  QImage source(2, 2, QImage::Format_RGB32);
+  source.setPixel(0, 0, 0xFF0F0F0F), source.setPixel(1, 0, 0xFFF0F0F0);
+  source.setPixel(0, 1, 0xFF00FF00), source.setPixel(1, 1, 0xFFFFFFFF);
+  struct Case {
+    v2::RasterOp op;
+    int dx, dy, sx, sy, w, h;
+    QRgb expected[6];  // the 3 x 2 destination, row by row
+  } cases[] = {
+      {v2::RasterOp::SRCCOPY, 0, 0, 0, 0, 2, 2, {0x0F0F0F, 0xF0F0F0, 0x336699, 0x00FF00, 0xFFFFFF, 0x336699}},
+      {v2::RasterOp::SRCAND, 0, 0, 0, 0, 2, 2, {0x030609, 0x306090, 0x336699, 0x006600, 0x336699, 0x336699}},
+      {v2::RasterOp::SRCPAINT, 1, 0, 0, 0, 2, 2, {0x336699, 0x3F6F9F, 0xF3F6F9, 0x336699, 0x33FF99, 0xFFFFFF}},
+      // Hanging off the destination's left and top edges: only the overlap is drawn.
+      {v2::RasterOp::SRCCOPY, -1, -1, 0, 0, 2, 2, {0xFFFFFF, 0x336699, 0x336699, 0x336699, 0x336699, 0x336699}},
+      // Reading past the source's right edge gives black.
+      {v2::RasterOp::SRCCOPY, 0, 0, 1, 0, 3, 1, {0xF0F0F0, 0x000000, 0x000000, 0x336699, 0x336699, 0x336699}},
+      {v2::RasterOp::SRCPAINT, 0, 0, -1, 1, 3, 1, {0x336699, 0x33FF99, 0xFFFFFF, 0x336699, 0x336699, 0x336699}},
+      {v2::RasterOp::SRCCOPY, 0, 0, 0, 0, 0, 2, {0x336699, 0x336699, 0x336699, 0x336699, 0x336699, 0x336699}},
+  };
+  for (const Case& c : cases) {
+    QImage dest = filled(3, 2, 0xFF336699);
+    raster_copy(dest, c.dx, c.dy, source, c.sx, c.sy, c.w, c.h, c.op);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(dest.pixel(i % 3, i / 3), 0xFF000000u | c.expected[i]) << int(c.op) << " at " << i;
+  }
+}
+
+TEST(RasterCopy, MaskedCopyOfEveryTileAndPoseLeavesTheBackgroundWhereTheMaskIsWhite) {
+  PictureStore store;
+  const QImage floor = *store.find({v2::PictureKind::MAP_PIC, 0});
+  auto masked = [&](v2::PictureKind pic, v2::PictureKind mask, int k) {
+    QImage out = floor.copy();
+    raster_copy(out, 0, 0, *store.find({mask, k}), 0, 0, 32, 32, v2::RasterOp::SRCAND);
+    raster_copy(out, 0, 0, *store.find({pic, k}), 0, 0, 32, 32, v2::RasterOp::SRCPAINT);
+    const QImage& p = *store.find({pic, k});
+    const QImage& m = *store.find({mask, k});
+    int covered = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const bool background = (m.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        ASSERT_TRUE(background || (m.pixel(x, y) & 0xFFFFFF) == 0) << "mask is white or black";
+        // Where the mask is white the picture is black, so the floor shows unchanged.
+        ASSERT_EQ(out.pixel(x, y), background ? floor.pixel(x, y) : p.pixel(x, y)) << k << ": " << x << "," << y;
+        covered += !background;
+      }
+    EXPECT_GT(covered, 100) << k;
+    EXPECT_LT(covered, 32 * 32) << k;
+  };
+  for (int k = 2; k <= 6; ++k) masked(v2::PictureKind::MAP_PIC, v2::PictureKind::MAP_BACK, k);
+  for (int k = 0; k < 4; ++k) masked(v2::PictureKind::CH, v2::PictureKind::CH_MASK, k);
+  EXPECT_EQ(store.find({v2::PictureKind::MAP_BACK, 1}), nullptr);
+}
+
+TEST(StageAnswer, TheLeadingNumberRoundedHalfToEven) {
+  struct Case {
+    const char* answer;
+    int32_t value;
+  } cases[] = {
+      {"12", 12}, {"", 0}, {"abc", 0}, {"  7 ", 7}, {"1 2", 12}, {"3x4", 3}, {"-5", -5}, {"+8", 8},
+      {"2.5", 2}, {"3.5", 4}, {"-0.5", 0}, {"1e3", 1000}, {"2E+1", 20}, {"7e", 7}, {".", 0},
+      {"99999", 99999}, {"1e99", INT32_MAX}, {"-1e99", INT32_MIN}, {"１２", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stage_from_answer(c.answer), c.value) << '"' << c.answer << '"';
+}
+
+TEST(Zoom, CommandLineBeforeEnvironmentAndOnlyWholeFactorsOneToEight) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* environment;
+    int zoom;
+  } cases[] = {
+      {{}, nullptr, 1},           {{"--zoom", "3"}, nullptr, 3}, {{"--zoom=2"}, "4", 2},
+      {{}, "4", 4},               {{"--zoom", "0"}, "2", 2},     {{"--zoom", "9"}, nullptr, 1},
+      {{"--zoom", "2.5"}, nullptr, 1}, {{"--zoom"}, nullptr, 1},  {{}, "x", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("Vextor2")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    EXPECT_EQ(zoom_from(int(argv.size()), argv.data(), c.environment), c.zoom)
+        << (c.args.empty() ? "" : c.args[0]) << " / " << (c.environment ? c.environment : "-");
+  }
+}
+
+TEST(Keys, HeldKeysCountEveryReadAndATapBetweenReadsCountsOnce) {
+  KeyState keys;
+  auto press = [&](Qt::Key k, bool repeat = false) {
+    keys.key_event(QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, QString(), repeat));
+  };
+  auto release = [&](Qt::Key k, bool repeat = false) {
+    keys.key_event(QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, QString(), repeat));
+  };
+  press(Qt::Key_Right);
+  EXPECT_EQ(keys.read(0x27), 1);
+  EXPECT_EQ(keys.read(0x27), 1);
+  release(Qt::Key_Right, true);  // an auto-repeat's release: still held
+  EXPECT_EQ(keys.read(0x27), 1);
+  release(Qt::Key_Right);
+  EXPECT_EQ(keys.read(0x27), 0);
+  press(Qt::Key_Q), release(Qt::Key_Q);  // tapped between two reads
+  EXPECT_EQ(keys.read(0x51), 1);
+  EXPECT_EQ(keys.read(0x51), 0);
+  press(Qt::Key_Shift), press(Qt::Key_Left);
+  keys.release_all();
+  EXPECT_EQ(keys.read(0x10) + keys.read(0x25), 0);
+  EXPECT_EQ(virtual_key_of(Qt::Key_Up), 0x26);
+  EXPECT_EQ(virtual_key_of(Qt::Key_Down), 0x28);
+  EXPECT_EQ(keys.read(0), 0);
+  EXPECT_EQ(keys.read(300), 0);
+}
+
+TEST(Sounds, ANewSoundCutsThePlayingOneAndAMissingFilePlaysNothing) {
+  SoundPlayer sounds(V2_SOUNDS);
+  sounds.play("item.wav");
+  const int first = sounds.playing_buffer();
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(platform::sound_buffer_playing(first), 1);
+  sounds.play("toge.wav");
+  const int second = sounds.playing_buffer();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(platform::sound_buffer_playing(first), 0);
+  EXPECT_EQ(platform::sound_buffer_playing(second), 1);
+  sounds.play("item.wav");  // read once, started again from its beginning
+  EXPECT_EQ(sounds.playing_buffer(), first);
+  EXPECT_EQ(platform::sound_buffer_position(first), 0u);
+  sounds.play("missing.wav");
+  EXPECT_EQ(sounds.playing_buffer(), first);
+  EXPECT_EQ(platform::sound_buffer_playing(first), 1);
+}
+
+}  // namespace
+}  // namespace v2window

@@ -1,0 +1,283 @@
+// The Vextor2 window as a player meets it: the start state, a game through the menu to its
+// end, the hidden stage selection, help, About, a stage cleared by key events, and frames
+// reaching an X server while the game holds the event loop.
+#include <QAction>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+#include <filesystem>
+
+#include "second/window/picture_store.h"
+#include "window_session.h"
+
+namespace v2window {
+namespace {
+
+QAction* action_named(QMenu* menu, const char* caption) {
+  for (QAction* a : menu->actions())
+    if (a->text() == QString::fromUtf8(caption)) return a;
+  return nullptr;
+}
+
+bool game_menu_on(MainWindow& w) { return w.game_menu()->menuAction()->isEnabled(); }
+
+int not_black(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) != 0;
+  return n;
+}
+
+QImage picture(v2::PictureKind kind) {
+  static PictureStore store;
+  return *store.find({kind, 0});
+}
+
+TEST_F(WindowSession, StartsOnTheTitleWithEmptyLabelsAndTheGameMenuOn) {
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  MainWindow& w = open();
+  EXPECT_EQ(w.windowTitle().toStdString(), "Vextor Sports 2 -Tobrik's Stick- L2");
+  EXPECT_EQ(w.centralWidget()->size(), QSize(319, 209));
+  EXPECT_EQ(w.centralWidget()->palette().color(QPalette::Window), QColor(0, 64, 0));
+  EXPECT_EQ(w.view()->geometry(), QRect(8, 8, 192, 192));
+
+  // The view shows the title picture (a real picture, not an empty one).
+  const QImage title = PictureStore().title();
+  EXPECT_GT(not_black(title), 192 * 192 / 2);
+  EXPECT_EQ(w.view()->shown(), title);
+
+  struct LabelCase {
+    int n;
+    QRect geometry;
+    QColor colour;
+    int pixel_size;
+    bool bold;
+  } labels[] = {{1, {208, 8, 105, 25}, Qt::yellow, 21, false},
+                {2, {208, 40, 105, 25}, Qt::yellow, 21, false},
+                {3, {208, 168, 105, 33}, Qt::magenta, 32, true}};
+  for (const LabelCase& c : labels) {
+    QLabel* l = w.label(c.n);
+    EXPECT_EQ(l->geometry(), c.geometry) << c.n;
+    EXPECT_EQ(l->text(), QString()) << c.n;
+    EXPECT_EQ(l->palette().color(QPalette::Window), QColor(Qt::black)) << c.n;
+    EXPECT_EQ(l->palette().color(QPalette::WindowText), c.colour) << c.n;
+    EXPECT_EQ(l->alignment(), Qt::AlignCenter) << c.n;
+    EXPECT_EQ(QFontInfo(l->font()).family(), "IPAPGothic") << c.n;
+    EXPECT_EQ(l->font().pixelSize(), c.pixel_size) << c.n;
+    EXPECT_EQ(l->font().bold(), c.bold) << c.n;
+  }
+
+  // The menus, exactly.
+  ASSERT_EQ(w.menuBar()->actions().size(), 2);
+  EXPECT_EQ(w.game_menu()->title().toStdString(), "ゲーム");
+  EXPECT_EQ(w.help_menu()->title().toStdString(), "ヘルプ");
+  ASSERT_EQ(w.game_menu()->actions().size(), 2);
+  EXPECT_EQ(w.game_menu()->actions()[0]->text().toStdString(), "ゲーム開始");
+  EXPECT_EQ(w.game_menu()->actions()[1]->text().toStdString(), "ゲーム終了");
+  ASSERT_EQ(w.help_menu()->actions().size(), 2);
+  EXPECT_EQ(w.help_menu()->actions()[0]->text().toStdString(), "ヘルプファイルを開く");
+  EXPECT_EQ(w.help_menu()->actions()[1]->text().toStdString(), "ABOUT");
+  EXPECT_TRUE(game_menu_on(w));
+  EXPECT_FALSE(w.windowIcon().isNull());
+
+  // Before the first game the tick is off: keys do nothing.
+  EXPECT_FALSE(w.ticking());
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Shift, Qt::Key_Q}) {
+    key_down(k);
+    QTest::qWait(40);
+    key_up(k);
+  }
+  QTest::qWait(40);
+  EXPECT_EQ(text(1), "");
+  EXPECT_EQ(w.view()->shown(), title);
+}
+
+TEST_F(WindowSession, ZoomScalesTheClientAreaAndTheFontsByWholeFactors) {
+  MainWindow& w = open(3);
+  EXPECT_EQ(w.centralWidget()->size(), QSize(3 * 319, 3 * 209));
+  EXPECT_EQ(w.view()->geometry(), QRect(24, 24, 576, 576));
+  EXPECT_EQ(w.label(3)->geometry(), QRect(3 * 208, 3 * 168, 3 * 105, 3 * 33));
+  EXPECT_EQ(w.label(1)->font().pixelSize(), 63);
+  // Never smoothed: every view pixel is a 3 x 3 block of one colour.
+  const QImage shown = w.view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage title = PictureStore().title();
+  ASSERT_EQ(shown.size(), QSize(576, 576) * w.view()->devicePixelRatio());
+  for (int y = 0; y < 192; y += 7)
+    for (int x = 0; x < 192; x += 5)
+      for (int k = 0; k < 9; ++k)
+        ASSERT_EQ(shown.pixel(3 * x + k % 3, 3 * y + k / 3), title.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(WindowSession, TheGameMenuStartsStageOneAndStaysOffUntilTheEnding) {
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  write_stage(30, STAGE_ONE_STAR, 3, 7);
+  MainWindow& w = open();
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  EXPECT_EQ(text(1), "STAGE 1");
+  EXPECT_EQ(text(2), "残☆: 2");
+  EXPECT_EQ(text(3), "↓");
+  EXPECT_FALSE(game_menu_on(w));
+  EXPECT_TRUE(w.ticking());
+
+  // The stage selection keeps the menu as it was; the last stage's star ends the game.
+  w.ask_text = [](const QString&, const QString&) { return QString("30"); };
+  QTest::mouseClick(w.label(1), Qt::RightButton);
+  EXPECT_EQ(text(1), "STAGE 30");
+  EXPECT_FALSE(game_menu_on(w));
+  key_down(Qt::Key_Right);
+  const bool ended = wait_for([&] { return game_menu_on(w); });
+  key_up(Qt::Key_Right);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(v2::game.Stage, v2::GAME_COMPLETE);
+  EXPECT_FALSE(w.ticking());
+  EXPECT_EQ(w.view()->shown(), picture(v2::PictureKind::ENDING));
+
+  // After the ending the keys do nothing until a new game.
+  key_down(Qt::Key_Left);
+  QTest::qWait(60);
+  key_up(Qt::Key_Left);
+  EXPECT_EQ(w.view()->shown(), picture(v2::PictureKind::ENDING));
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  EXPECT_EQ(text(1), "STAGE 1");
+  EXPECT_FALSE(game_menu_on(w));
+}
+
+TEST_F(WindowSession, StageOneIsClearedByKeyEventsThroughTheWindow) {
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  write_stage(2, STAGE_ONE_STAR, 3, 7);
+  MainWindow& w = open();
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  const QImage start = w.view()->shown();
+  // One tap is one action: the first after the start is spent, then two steps to the star.
+  auto tap = [&](Qt::Key k, const std::function<bool()>& done) {
+    key_down(k);
+    key_up(k);
+    return wait_for(done, 5);
+  };
+  ASSERT_TRUE(tap(Qt::Key_Right, [] { return v2::game.ActCount == 1; }));
+  EXPECT_EQ(v2::game.ChX, 3);
+  ASSERT_TRUE(tap(Qt::Key_Right, [] { return v2::game.ChX == 4; }));
+  EXPECT_NE(w.view()->shown(), start);  // the view followed the walk
+  ASSERT_TRUE(tap(Qt::Key_Right, [] { return v2::game.StarGot == 1; }));
+  EXPECT_EQ(text(2), "残☆: 1");
+  // Up turns the fall while falling down: the character falls to the ceiling's star.
+  ASSERT_TRUE(tap(Qt::Key_Up, [&] { return text(1) == "STAGE 2"; }));
+  EXPECT_EQ(text(2), "残☆: 1");
+  EXPECT_EQ(text(3), "↓");
+  EXPECT_EQ(w.label(2)->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+  EXPECT_TRUE(w.ticking());
+}
+
+TEST_F(WindowSession, RightClickOnLabel1SelectsTheAnswersStage) {
+  write_stage(0, STAGE_ONE_STAR, 3, 7);
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  write_stage(12, STAGE_ONE_STAR, 5, 7);
+  MainWindow& w = open();
+  QString answer, prompt, title;
+  int asked = 0;
+  w.ask_text = [&](const QString& p, const QString& t) {
+    ++asked, prompt = p, title = t;
+    return answer;
+  };
+  // Left click and double click do nothing.
+  QTest::mouseClick(w.label(1), Qt::LeftButton);
+  QTest::mouseDClick(w.label(1), Qt::LeftButton);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(w.ticking());
+
+  struct Case {
+    const char* answer;
+    const char* label1;  // after the answer
+    int stage;
+    bool told_not_loaded;
+  } cases[] = {
+      {"12", "STAGE 12", 12, false},  // even without a game started
+      {"", "STAGE 0", 0, false},       // Cancel
+      {"abc", "STAGE 0", 0, false},
+      {" 1 stage", "STAGE 1", 1, false},
+      {"99999", "STAGE 1", 1, true},  // beyond 16 bits: nothing changes
+      {"13", "STAGE 1", 1, true},     // no file: nothing changes
+  };
+  for (const Case& c : cases) {
+    answer = QString::fromUtf8(c.answer);
+    QTest::mouseClick(w.label(1), Qt::RightButton);
+    EXPECT_EQ(text(1), c.label1) << c.answer;
+    EXPECT_EQ(v2::game.Stage, c.stage) << c.answer;
+    if (c.told_not_loaded) EXPECT_EQ(text(2), v2::TEXT_NOT_LOADED) << c.answer;
+    EXPECT_TRUE(w.ticking()) << c.answer;
+    EXPECT_TRUE(game_menu_on(w)) << c.answer;
+  }
+  EXPECT_EQ(asked, 6);
+  EXPECT_EQ(prompt.toStdString(), "ステージ選択");
+  EXPECT_EQ(title.toStdString(), "裏技");
+}
+
+TEST_F(WindowSession, HelpShowsTheDocumentBesideTheProgramAndNothingWithoutIt) {
+  MainWindow& w = open();
+  action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  EXPECT_EQ(w.help_window(), nullptr);
+
+  std::filesystem::copy_file(V2_HELP_FILE, path(HELP_FILE));
+  action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  ASSERT_NE(w.help_window(), nullptr);
+  EXPECT_TRUE(w.help_window()->isVisible());
+  const QString shown = w.help_window()->document()->toPlainText();
+  EXPECT_TRUE(shown.contains("Shift")) << shown.left(200).toStdString();
+  // The tile pictures the document names are the game's own.
+  const QVariant tile = w.help_window()->document()->resource(QTextDocument::ImageResource, QUrl("tile5.png"));
+  EXPECT_GT(not_black(tile.value<QImage>()), 100);
+}
+
+TEST_F(WindowSession, AboutBoxHasItsTitleTwoLinesAndOneOkButton) {
+  MainWindow& w = open();
+  QString title, body;
+  int buttons = -1;
+  bool ok_button = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    title = box->windowTitle();
+    body = box->text();
+    buttons = int(box->buttons().size());
+    ok_button = box->button(QMessageBox::Ok) != nullptr;
+    box->accept();
+  });
+  action_named(w.help_menu(), "ABOUT")->trigger();
+  EXPECT_EQ(title.toStdString(), "ABOUT");
+  const QStringList lines = body.split('\n');
+  ASSERT_EQ(lines.size(), 2) << body.toStdString();
+  EXPECT_EQ(lines[0].toStdString(), CAPTION);
+  EXPECT_FALSE(lines[1].trimmed().isEmpty());
+  EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(ok_button);
+}
+
+// Through the real X connection: a frame the game shows is on the screen before the event
+// loop runs again, as it must be while an animation holds the loop.
+class XServer : public WindowSession {};
+
+TEST_F(XServer, FramesReachTheScreenWhileTheGameHoldsTheEventLoop) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  window = std::make_unique<MainWindow>(QString::fromStdString(path("")), 1);
+  MainWindow& w = *window;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QTest::qWait(200);
+  const QPoint at = w.view()->mapTo(&w, QPoint(0, 0));
+  auto on_screen = [&] {
+    return w.screen()->grabWindow(w.winId(), at.x(), at.y(), 192, 192).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_EQ(on_screen(), PictureStore().title());
+  // No event is processed between the show and the grab.
+  w.view_show({v2::PictureKind::ENDING, 0}, 0, 0);
+  EXPECT_EQ(on_screen(), picture(v2::PictureKind::ENDING));
+  w.view_line(0, 5, 192, 5, 0xFFFFFF);
+  EXPECT_EQ(on_screen().pixel(100, 5), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace v2window
