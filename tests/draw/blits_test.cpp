@@ -1,8 +1,12 @@
 // Effect blits (clipping, refusals, the per-pixel rules), the scaled blit and the particles.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <sstream>
 
 #include "draw_session.h"
+#include "random_cases.h"
 #include "reference.h"
 
 namespace {
@@ -100,27 +104,98 @@ int stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw
   return r;
 }
 
-TEST(Stretch, SameAsTheFloatAccumulation) {
-  DrawSession s(5);
-  s.picture(2, 64, 48);
-  struct Case {
-    int dx, dy, sx1, sy1, sx2, sy2, dw, dh, key;
-  };
-  const Case cases[] = {{0, 0, 0, 0, 10, 10, 20, 20, -1},  {3, 4, 1, 2, 61, 47, 317, 236, 0},
-                        {0, 0, 0, 0, 7, 3, 300, 200, -1},  {10, 10, 5, 5, 45, 30, 13, 7, 0},
-                        {0, 0, 0, 0, 64, 48, 320, 240, 0}, {100, 50, 63, 47, 64, 48, 50, 50, -1},
-                        {0, 0, 0, 0, 64, 48, 3, 240, 300}};
-  for (const auto& c : cases) {
-    s.reset_back();
-    auto want = s.back_pixels();
-    const auto source = DrawSession::pixels(slot_surface(2));
-    reference::blit_stretch({want.data(), 320, 320, 240}, {const_cast<uint8_t*>(source.data()), 64, 64, 48}, c.dx, c.dy,
-                            c.sx1, c.sy1, c.sx2, c.sy2, c.dw, c.dh, c.key);
-    EXPECT_EQ(stretch(c.dx, c.dy, 2, c.sx1, c.sy1, c.sx2, c.sy2, c.dw, c.dh, c.key), 1);
-    EXPECT_EQ(s.back_pixels(), want) << c.sx1 << "," << c.sy1 << "-" << c.sx2 << "," << c.sy2 << " to " << c.dw << "x" << c.dh;
+// One scaled blit and its surfaces: slot 2 the source, the draw target the back buffer or
+// slot 3 (0 x 0: the back buffer). Paddings are the bytes added to each pitch.
+struct StretchCase {
+  int source_width, source_height, source_padding, target_width, target_height, target_padding;
+  int dx, dy, sx1, sy1, sx2, sy2, dw, dh, key;
+};
+
+std::ostream& operator<<(std::ostream& out, const StretchCase& c) {
+  out << "slot 2 of " << c.source_width << " x " << c.source_height << " (pitch + " << c.source_padding << ") into ";
+  if (c.target_width) out << "slot 3 of " << c.target_width << " x " << c.target_height << " (pitch + " << c.target_padding << ")";
+  else out << "the back buffer";
+  return out << ": blit_stretch(" << c.dx << ", " << c.dy << ", 2, " << c.sx1 << ", " << c.sy1 << ", " << c.sx2 << ", "
+             << c.sy2 << ", " << c.dw << ", " << c.dh << ", " << c.key << ")";
+}
+
+class StretchCaseMaker : public RandomCases {
+ public:
+  using RandomCases::RandomCases;
+  StretchCase next() {
+    StretchCase c{};
+    c.source_width = side(4096), c.source_height = side(300);
+    if (static_cast<int64_t>(c.source_width) * c.source_height > 400000) c.source_height = between(1, 4);
+    c.source_padding = chance(50) ? 0 : between(1, 40);
+    if (chance(25)) {
+      c.target_width = between(1, 330), c.target_height = between(1, 250);
+      c.target_padding = chance(50) ? 0 : between(1, 40);
+    }
+    source_axis(c.source_width, c.sx1, c.sx2);
+    source_axis(c.source_height, c.sy1, c.sy2);
+    destination_axis(320, c.dx, c.dw);
+    destination_axis(240, c.dy, c.dh);
+    c.key = chance(35) ? -1 : chance(45) ? 0 : chance(80) ? between(0, 255) : one_of({256, -2, INT32_MIN});
+    return c;
   }
-  // Every source column twice.
-  s.reset_back();
+
+ private:
+  int side(int most) { return chance(30) ? between(1, 20) : chance(10) ? most : between(1, std::min(most, 400)); }
+  // Inside the slot and in order mostly; sometimes reversed or reaching out of it.
+  void source_axis(int size, int& a, int& b) {
+    a = between(0, size), b = between(0, size);
+    if (chance(92) && a > b) std::swap(a, b);
+    if (chance(4)) b = size + between(1, 3);
+    if (chance(2)) a = -between(1, 3);
+  }
+  // Mostly inside the frame; sometimes over its edge or empty.
+  void destination_axis(int frame, int& at, int& size) {
+    at = chance(95) ? between(0, frame) : between(-3, frame + 3);
+    size = chance(5) ? between(-2, 0) : between(1, std::max(1, frame - at + (chance(10) ? 3 : 0)));
+  }
+};
+
+TEST(Stretch, SameAsTheFloatAccumulationOnRandomCalls) {
+  DrawSession s;
+  StretchCaseMaker maker(0x5eed0004);
+  for (int n = 0; n < 2000; ++n) {
+    const StretchCase c = maker.next();
+    maker.running((std::ostringstream() << maker.where(n) << ": " << c).str());
+    platform::device_set_extra_pitch(c.source_padding);
+    create_picture_slot(2, c.source_width, c.source_height);
+    ASSERT_NE(slot_surface(2), nullptr) << c;
+    DrawSession::paint_with_padding(slot_surface(2), slot_pattern);
+    platform::Surface* target = display.back_buffer;
+    if (c.target_width) {
+      platform::device_set_extra_pitch(c.target_padding);
+      create_picture_slot(3, c.target_width, c.target_height);
+      DrawSession::paint_with_padding(target = slot_surface(3), back_pattern);
+      set_draw_target(3);
+    } else {
+      reset_draw_target();
+    }
+    SurfaceMemory want = DrawSession::memory(target), source = DrawSession::memory(slot_surface(2));
+    const SurfaceMemory before = want;
+    // Refused: a source rectangle outside the slot, or a sample that the rounding carries past it.
+    const bool inside = c.sx1 >= 0 && c.sy1 >= 0 && c.sx2 <= c.source_width && c.sy2 <= c.source_height;
+    int want_result = inside ? reference::blit_stretch(view_of(want), view_of(source), c.dx, c.dy, c.sx1, c.sy1, c.sx2,
+                                                       c.sy2, c.dw, c.dh, c.key)
+                             : 0;
+    if (want_result != 1) want_result = 0, want = before;
+    ASSERT_EQ(begin_draw(), 1);
+    const int result = blit_stretch(c.dx, c.dy, 2, c.sx1, c.sy1, c.sx2, c.sy2, c.dw, c.dh, c.key);
+    end_draw();
+    ASSERT_EQ(result, want_result) << maker.where(n) << ": " << c;
+    const SurfaceMemory got = DrawSession::memory(target);
+    ASSERT_TRUE(got.bytes == want.bytes) << maker.where(n) << ": " << c << ": "
+                                         << DrawSession::count_differences(got.bytes, want.bytes) << " bytes differ";
+  }
+  reset_draw_target();
+}
+
+TEST(Stretch, EverySourceColumnTwice) {
+  DrawSession s;
+  s.picture(2, 64, 48);
   ASSERT_EQ(stretch(0, 0, 2, 0, 0, 10, 10, 20, 20, -1), 1);
   for (int x = 0; x < 20; ++x) EXPECT_EQ(s.back(x, 0), slot_pattern(x / 2, 0));
 }

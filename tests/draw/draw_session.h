@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/messages.h"
+#include "reference.h"
 #include "tests/support/engine_session.h"
 
 // Blend and shade formulas that are not symmetric, so a swapped operand shows.
@@ -31,6 +33,15 @@ inline uint8_t test_shade(int level, int p) { return static_cast<uint8_t>(p * (l
 inline uint8_t back_pattern(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13 + 5); }
 // Picture slots: every seventh diagonal is colour 0, the key of most cases.
 inline uint8_t slot_pattern(int x, int y) { return (x + y) % 7 == 0 ? 0 : static_cast<uint8_t>(x * 5 + y * 11 + 3); }
+
+// The whole memory of a surface, padding included, and its layout: a drawing must leave the
+// padding alone.
+struct SurfaceMemory {
+  std::vector<uint8_t> bytes;
+  int32_t pitch = 0, width = 0, height = 0;
+};
+
+inline reference::View view_of(SurfaceMemory& m) { return {m.bytes.data(), m.pitch, m.width, m.height}; }
 
 class DrawSession : public EngineSession {
  public:
@@ -57,6 +68,28 @@ class DrawSession : public EngineSession {
     ASSERT_TRUE(platform::surface_lock(s, &a));
     for (int y = 0; y < a.height; ++y)
       for (int x = 0; x < a.width; ++x) a.pixels[y * a.pitch + x] = f(x, y);
+    platform::surface_unlock(s);
+  }
+  // A surface painted with `pattern`, its padding a colour no pattern here comes near.
+  static void paint_with_padding(platform::Surface* s, uint8_t (*pattern)(int, int)) {
+    platform::SurfaceAccess a;
+    ASSERT_TRUE(platform::surface_lock(s, &a));
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.pitch; ++x) a.pixels[y * a.pitch + x] = x < a.width ? pattern(x, y) : 0xA5;
+    platform::surface_unlock(s);
+  }
+  static SurfaceMemory memory(platform::Surface* s) {
+    platform::SurfaceAccess a;
+    if (!s || !platform::surface_lock(s, &a)) return {};
+    SurfaceMemory m{std::vector<uint8_t>(a.pixels, a.pixels + static_cast<size_t>(a.pitch) * a.height), a.pitch, a.width,
+                    a.height};
+    platform::surface_unlock(s);
+    return m;
+  }
+  static void restore(platform::Surface* s, const SurfaceMemory& m) {
+    platform::SurfaceAccess a;
+    ASSERT_TRUE(platform::surface_lock(s, &a));
+    std::copy(m.bytes.begin(), m.bytes.end(), a.pixels);
     platform::surface_unlock(s);
   }
   // The pixels of a surface, row after row without padding.

@@ -110,7 +110,8 @@ TEST(KeyedCopy, SameAsThePlainLoopOnRandomCopies) {
     platform::surface_release(from.surface);
     platform::surface_release(to.surface);
     ASSERT_EQ(result, want_result) << maker.where(n) << ": " << c;
-    ASSERT_EQ(DrawSession::count_differences(got, want), 0) << maker.where(n) << ": " << c;
+    ASSERT_TRUE(got == want) << maker.where(n) << ": " << c << ": " << DrawSession::count_differences(got, want)
+                             << " bytes differ";
   }
 }
 

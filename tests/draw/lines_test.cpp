@@ -1,8 +1,11 @@
 // Lines (pixel counts, directions, clipping) and the ellipse outline.
+#include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "draw_session.h"
+#include "random_cases.h"
 #include "reference.h"
 
 namespace {
@@ -55,23 +58,53 @@ TEST(Lines, CountsAndDirections) {
   EXPECT_TRUE(p.count({0, 1}) && p.count({319, 1}));
 }
 
-// Every line against the whole walk of the reference, clipped per point.
-TEST(Lines, SameAsTheWholeWalkClippedPerPoint) {
+// Lines between random end points, near the frame and far from it, into the back buffer and
+// into smaller slots, with and without clipping: the points are those of the whole walk of the
+// reference that lie inside the target's frame.
+TEST(Lines, SameAsTheWholeWalkOnRandomLines) {
   DrawSession s;
-  struct Case {
-    int x1, y1, x2, y2;
+  RandomCases random(0x5eed0003);
+  auto coordinate = [&](int frame) {
+    if (random.chance(60)) return random.between(-40, frame + 40);
+    if (random.chance(75)) return random.between(-3000, frame + 3000);
+    return random.between(-60000, 60000);
   };
-  const Case cases[] = {{0, 0, 319, 239},     {319, 0, 0, 239},      {-1000, -37, 1500, 300}, {1500, 300, -1000, -37},
-                        {160, -500, 170, 900}, {170, 900, 160, -500}, {-40, 250, 400, -20},    {50, 20, 51, 200},
-                        {300, 5, -2000, 7},    {-3, -3, -3, 300},     {330, 10, 330, 20},      {0, 239, 319, 238},
-                        {100, 100, 40, 90},    {100, 100, 90, 40},    {-700, 120, 900, 121},   {2, 3, -600, 400}};
-  for (const auto& c : cases) {
-    Points want;
-    reference::line_points(c.x1, c.y1, c.x2, c.y2, [&](int x, int y) {
-      if (x >= 0 && x < 320 && y >= 0 && y < 240) want.insert({x, y});
-    });
-    EXPECT_EQ(line(s, c.x1, c.y1, c.x2, c.y2, 1), want) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+  for (int n = 0; n < 1200; ++n) {
+    platform::Surface* target = display.back_buffer;
+    int width = 320, height = 240;
+    if (random.chance(25)) {
+      width = random.between(1, 330), height = random.between(1, 250);
+      create_picture_slot(2, width, height);
+      set_draw_target(2);
+      target = slot_surface(2);
+    } else {
+      reset_draw_target();
+    }
+    const int x1 = coordinate(320), y1 = coordinate(240), x2 = coordinate(320), y2 = coordinate(240);
+    const int clip = random.chance(85) ? 1 : 0;
+    const std::string call = random.where(n) + ": draw_line(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
+                             std::to_string(x2) + ", " + std::to_string(y2) + ", 1, " + std::to_string(clip) + ") into " +
+                             std::to_string(width) + " x " + std::to_string(height);
+    random.running(call);
+    const auto in_frame = [](int x, int y) { return x >= 0 && x < 320 && y >= 0 && y < 240; };
+    const int fw = std::min(width, 320), fh = std::min(height, 240);
+    platform::surface_fill(target, nullptr, 0);
+    SurfaceMemory want = DrawSession::memory(target);
+    int want_result = 1;
+    if (!clip && !(in_frame(x1, y1) && in_frame(x2, y2))) want_result = 0;
+    else
+      reference::line_points(x1, y1, x2, y2, [&](int x, int y) {
+        if (x >= 0 && x < fw && y >= 0 && y < fh) want.bytes[y * want.pitch + x] = 1;
+      });
+    ASSERT_EQ(begin_draw(), 1);
+    const int result = draw_line(x1, y1, x2, y2, 1, clip);
+    end_draw();
+    ASSERT_EQ(result, want_result) << call;
+    const SurfaceMemory got = DrawSession::memory(target);
+    ASSERT_TRUE(got.bytes == want.bytes) << call << ": " << DrawSession::count_differences(got.bytes, want.bytes)
+                                         << " bytes differ";
   }
+  reset_draw_target();
 }
 
 TEST(Lines, BlendAndShadeChangeThePixelsUnderTheLine) {

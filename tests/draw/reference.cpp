@@ -38,14 +38,18 @@ int blit_rotated(View t, View s, const int32_t* sine, int dx1, int dy1, int dx2,
 }
 
 int blit_stretch(View t, View s, int dx, int dy, int sx1, int sy1, int sx2, int sy2, int dw, int dh, int key) {
-  if (dx + dw > 320 || dy + dh > 240 || dx < 0 || dy < 0 || sx1 > sx2 || sy1 > sy2) return 0;
+  // The frame: 320 x 240, or less where the target is smaller.
+  const int fw = t.width < 320 ? t.width : 320, fh = t.height < 240 ? t.height : 240;
+  if (int64_t{dx} + dw > fw || int64_t{dy} + dh > fh || dx < 0 || dy < 0 || sx1 > sx2 || sy1 > sy2) return 0;
   const float step_x = static_cast<float>(sx2 - sx1) / static_cast<float>(dw);
   const float step_y = static_cast<float>(sy2 - sy1) / static_cast<float>(dh);
   float v = static_cast<float>(sy1);
   for (int y = dy; y < dy + dh; ++y) {
     float u = static_cast<float>(sx1);
     for (int x = dx; x < dx + dw; ++x) {
-      const int p = s.pixels[static_cast<int>(v) * s.pitch + static_cast<int>(u)];
+      const int su = static_cast<int>(u), sv = static_cast<int>(v);
+      if (su < 0 || su >= s.width || sv < 0 || sv >= s.height) return -1;
+      const int p = s.pixels[sv * s.pitch + su];
       if (!(key >= 0 && p == key)) t.pixels[y * t.pitch + x] = static_cast<uint8_t>(p);
       u = u + step_x;
     }

@@ -15,7 +15,8 @@ struct View {
 int blit_rotated(View target, View source, const int32_t* sine_table, int dx1, int dy1, int dx2, int dy2, int angle,
                  int sx1, int sy1, int sx2, int sy2, int key);
 
-// The scaled blit with its single-precision accumulation, into a locked target.
+// The scaled blit with its single-precision accumulation, into a locked target. -1 when a
+// sample falls outside the source surface (what was drawn up to it stays).
 int blit_stretch(View target, View source, int dx, int dy, int sx1, int sy1, int sx2, int sy2, int dw, int dh, int key);
 
 // The whole Bresenham walk of a line; `plot` gets every point, inside the frame or not.

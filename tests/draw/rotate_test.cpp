@@ -132,34 +132,6 @@ std::ostream& operator<<(std::ostream& out, const RotateCase& c) {
              << c.sx1 << ", " << c.sy1 << ", " << c.sx2 << ", " << c.sy2 << ", " << c.key << ")";
 }
 
-// The whole memory of a surface, padding included: a fast form must not touch the padding.
-struct Memory {
-  std::vector<uint8_t> bytes;
-  int32_t pitch = 0, width = 0, height = 0;
-  reference::View view() { return {bytes.data(), pitch, width, height}; }
-};
-Memory memory_of(platform::Surface* s) {
-  platform::SurfaceAccess a;
-  if (!platform::surface_lock(s, &a)) return {};
-  Memory m{std::vector<uint8_t>(a.pixels, a.pixels + static_cast<size_t>(a.pitch) * a.height), a.pitch, a.width, a.height};
-  platform::surface_unlock(s);
-  return m;
-}
-void set_memory(platform::Surface* s, const Memory& m) {
-  platform::SurfaceAccess a;
-  ASSERT_TRUE(platform::surface_lock(s, &a));
-  std::memcpy(a.pixels, m.bytes.data(), m.bytes.size());
-  platform::surface_unlock(s);
-}
-// A surface of the pattern, its padding a colour no pixel of the pattern is near.
-void paint_with_padding(platform::Surface* s, uint8_t (*pattern)(int, int)) {
-  platform::SurfaceAccess a;
-  ASSERT_TRUE(platform::surface_lock(s, &a));
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.pitch; ++x) a.pixels[y * a.pitch + x] = x < a.width ? pattern(x, y) : 0xA5;
-  platform::surface_unlock(s);
-}
-
 // Draws random calls from the whole range of the arguments, weighted towards the places where
 // the fast forms change their way: right angles, short runs, vector widths, the frame's edges.
 class RotateCaseMaker : public RandomCases {
@@ -220,25 +192,25 @@ std::string run_case(const RotateCase& c, int best) {
   create_picture_slot(1, c.source_width, c.source_height);
   platform::Surface* source = slot_surface(1);
   if (!source) return "";  // no room in the display memory: nothing to compare
-  paint_with_padding(source, slot_pattern);
+  DrawSession::paint_with_padding(source, slot_pattern);
   platform::Surface* target = display.back_buffer;
   if (c.target_width) {
     platform::device_set_extra_pitch(c.target_padding);
     create_picture_slot(2, c.target_width, c.target_height);
     if (!(target = slot_surface(2))) return "";
-    paint_with_padding(target, back_pattern);
+    DrawSession::paint_with_padding(target, back_pattern);
     set_draw_target(2);
   } else {
     reset_draw_target();
   }
-  const Memory before = memory_of(target);
+  const SurfaceMemory before = DrawSession::memory(target);
   std::vector<uint8_t> plain;
   int plain_result = -1;
   for (int level = FAST_NONE; level <= best; ++level) {
-    set_memory(target, before);
+    DrawSession::restore(target, before);
     draw.fast_paths = level;
     const int result = blit_rotated(c.dx1, c.dy1, c.dx2, c.dy2, c.angle, 1, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
-    std::vector<uint8_t> got = memory_of(target).bytes;
+    std::vector<uint8_t> got = DrawSession::memory(target).bytes;
     if (level == FAST_NONE) {
       plain = std::move(got);
       plain_result = result;
@@ -252,8 +224,8 @@ std::string run_case(const RotateCase& c, int best) {
   const int64_t w = int64_t{c.dx2} - c.dx1, h = int64_t{c.dy2} - c.dy1;
   const auto modest = [](int v) { return v > -20000 && v < 20000; };
   if (plain_result == 1 && modest(c.dx1) && modest(c.dx2) && modest(c.dy1) && modest(c.dy2) && w * h <= 40000) {
-    Memory want = before, from = memory_of(source);
-    reference::blit_rotated(want.view(), from.view(), core.sine_table, c.dx1, c.dy1, c.dx2, c.dy2, c.angle, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
+    SurfaceMemory want = before, from = DrawSession::memory(source);
+    reference::blit_rotated(view_of(want), view_of(from), core.sine_table, c.dx1, c.dy1, c.dx2, c.dy2, c.angle, c.sx1, c.sy1, c.sx2, c.sy2, c.key);
     if (want.bytes != plain)
       return "the plain loop differs from the reference in " + std::to_string(DrawSession::count_differences(want.bytes, plain)) +
              " bytes";
