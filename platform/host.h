@@ -41,8 +41,10 @@ class Host {
   virtual int joystick_read(int id, JoystickReading* reading) = 0;
   // Shell and input, any time: milliseconds on a monotonic clock (wraps at 2^32).
   virtual uint32_t now_ms() = 0;
-  // Shell and input: returns once now_ms() has reached `target_ms` (unsigned compare).
+  // Shell, once per frame: returns once now_ms() has reached `target_ms` (unsigned compare).
   virtual void wait_until_ms(uint32_t target_ms) = 0;
+  // Input (wait_seconds): returns no sooner than `ms` after the call, on the host's finest clock.
+  virtual void wait_ms(uint32_t ms) = 0;
   // Shell, on a fatal start-up failure: shows the text (UTF-8) and waits for OK.
   virtual void message_box(const char* text, const char* caption) = 0;
   // Audio, once at start: starts pulling sound from `pull`. Returns the sample rate, 0 = no device.

@@ -7,15 +7,21 @@ InputGlobals input;
 
 void reset_input() { input = InputGlobals{}; }
 
+static void take_rest_position(int id, const platform::JoystickReading& reading) {
+  input.joy_centre_x[id] = static_cast<int32_t>(reading.x);
+  input.joy_centre_y[id] = static_cast<int32_t>(reading.y);
+  input.joy_answered[id] = 1;
+}
+
 void joystick_init() {
   for (int id = 0; id < 2; ++id) {
     platform::JoystickReading reading;
     if (platform::host().joystick_read(id, &reading)) {
-      input.joy_centre_x[id] = static_cast<int32_t>(reading.x);
-      input.joy_centre_y[id] = static_cast<int32_t>(reading.y);
+      take_rest_position(id, reading);
     } else {
       input.joy_centre_x[id] = 0;
       input.joy_centre_y[id] = 0;
+      input.joy_answered[id] = 0;
     }
   }
 }
@@ -28,7 +34,16 @@ static int32_t axis_direction(int32_t position, int32_t rest) {
 
 void joystick_direction(int id, int32_t& dx, int32_t& dy) {
   platform::JoystickReading reading;
-  if (id < 0 || id > 1 || !platform::host().joystick_read(id, &reading)) return;
+  if (id < 0 || id > 1) return;
+  if (!platform::host().joystick_read(id, &reading)) {
+    // A pad pulled out lets go of its direction; one that never answered leaves it alone.
+    if (input.joy_answered[id]) dx = dy = 0;
+    input.joy_answered[id] = 0;
+    return;
+  }
+  // A pad plugged in after start: its rest position is where it is now, not 0 (which would
+  // read as right and down held for ever).
+  if (!input.joy_answered[id]) take_rest_position(id, reading);
   dx = axis_direction(static_cast<int32_t>(reading.x), input.joy_centre_x[id]);
   dy = axis_direction(static_cast<int32_t>(reading.y), input.joy_centre_y[id]);
 }
@@ -86,6 +101,6 @@ void wait_seconds(double seconds) {
   // A monotonic wall clock, not processor time; the host sleeps instead of spinning.
   const double ms = seconds * 1000.0;
   const uint32_t wait = ms > 0 && ms < 4.0e9 ? static_cast<uint32_t>(ms) : 0;
-  platform::Host& h = platform::host();
-  h.wait_until_ms(h.now_ms() + wait);
+  // A target taken from the millisecond clock could be reached up to 1 ms early.
+  platform::host().wait_ms(wait);
 }

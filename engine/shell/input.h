@@ -5,10 +5,11 @@
 constexpr int KEY_RIGHT = 20, KEY_LEFT = 21, KEY_UP = 22, KEY_DOWN = 23;
 
 struct InputGlobals {
-  int32_t joy_centre_x[2] = {}, joy_centre_y[2] = {};
-  int32_t joy_dir_x = 0, joy_dir_y = 0;
-  int32_t joy_buttons[7] = {};
-  int32_t key_latch[256] = {};
+  int32_t joy_centre_x[2] = {}, joy_centre_y[2] = {};  // rest position of joysticks 1 and 2
+  int32_t joy_answered[2] = {};     // 1 while the joystick answers; its rest is taken when it appears
+  int32_t joy_dir_x = 0, joy_dir_y = 0;  // joystick 1 this frame: -1, 0, +1
+  int32_t joy_buttons[7] = {};      // entries 1..6: buttons of joystick 1 this frame; entry 0 stays 0
+  int32_t key_latch[256] = {};      // key_edge's latch by virtual key
 };
 extern InputGlobals input;
 

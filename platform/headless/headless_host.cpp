@@ -24,7 +24,7 @@ void HeadlessHost::present(const uint8_t* pixels, int pitch, int width, int heig
     CapturedFrame frame;
     frame.width = width;
     frame.height = height;
-    frame.time_ms = clock_ms_;
+    frame.time_ms = now_ms();
     frame.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) std::memcpy(&frame.pixels[static_cast<size_t>(y) * width], pixels + y * pitch, width);
     std::memcpy(frame.palette, palette, sizeof frame.palette);
@@ -59,10 +59,16 @@ int HeadlessHost::joystick_read(int id, JoystickReading* reading) {
   return 1;
 }
 
-uint32_t HeadlessHost::now_ms() { return clock_ms_; }
+uint32_t HeadlessHost::now_ms() { return static_cast<uint32_t>(clock_us_ / 1000); }
 
 void HeadlessHost::wait_until_ms(uint32_t target_ms) {
-  if (static_cast<int32_t>(target_ms - clock_ms_) > 0) clock_ms_ = target_ms;
+  const int32_t ahead = static_cast<int32_t>(target_ms - now_ms());
+  if (ahead > 0) clock_us_ = (clock_us_ / 1000 + static_cast<uint64_t>(ahead)) * 1000;
+  if (on_wait) on_wait(*this);
+}
+
+void HeadlessHost::wait_ms(uint32_t ms) {
+  clock_us_ += uint64_t{ms} * 1000;
   if (on_wait) on_wait(*this);
 }
 

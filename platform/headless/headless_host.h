@@ -33,6 +33,7 @@ class HeadlessHost : public Host {
   int joystick_read(int id, JoystickReading* reading) override;
   uint32_t now_ms() override;
   void wait_until_ms(uint32_t target_ms) override;
+  void wait_ms(uint32_t ms) override;
   void message_box(const char* text, const char* caption) override;
   int audio_open(AudioPull pull, void* user) override;
   void audio_close() override;
@@ -43,7 +44,11 @@ class HeadlessHost : public Host {
   // Script: plug joystick `id` in with this reading, or pull it out (null).
   void set_joystick(int id, const JoystickReading* reading);
   // Script: move the virtual clock forward (a handler that "takes" time).
-  void advance_ms(uint32_t ms) { clock_ms_ += ms; }
+  void advance_ms(uint32_t ms) { clock_us_ += uint64_t{ms} * 1000; }
+  // Script: the same in microseconds, to start a wait between two ticks of now_ms().
+  void advance_us(uint32_t us) { clock_us_ += us; }
+  // Tests: the virtual clock at its full resolution.
+  uint64_t now_us() const { return clock_us_; }
   // Script: called on every pump (once per frame loop pass) and every present, with the
   // number of presents so far. Tests press keys and post messages from here.
   std::function<void(HeadlessHost&)> on_pump;
@@ -65,7 +70,7 @@ class HeadlessHost : public Host {
   void render_audio(int16_t* out, int frames);
 
  private:
-  uint32_t clock_ms_ = 0;
+  uint64_t clock_us_ = 0;  // now_ms() is this truncated to milliseconds
   bool keys_[256] = {};
   bool posted_[256] = {};
   bool joystick_present_[2] = {};

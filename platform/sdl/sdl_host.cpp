@@ -242,15 +242,12 @@ class SdlHost : public platform::Host {
   uint32_t now_ms() override { return static_cast<uint32_t>(elapsed_ns() / 1'000'000); }
 
   void wait_until_ms(uint32_t target_ms) override {
-    for (;;) {
-      const int64_t now = elapsed_ns();
-      const int64_t now_ms64 = now / 1'000'000;
-      const int32_t remaining = static_cast<int32_t>(target_ms - static_cast<uint32_t>(now_ms64));
-      if (remaining <= 0) return;
-      const int64_t left = (now_ms64 + remaining) * 1'000'000 - now;
-      if (left > SPIN_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(left - SPIN_NS));
-    }
+    const int64_t now = elapsed_ns();
+    const int32_t remaining = static_cast<int32_t>(target_ms - static_cast<uint32_t>(now / 1'000'000));
+    if (remaining > 0) sleep_until_ns((now / 1'000'000 + remaining) * 1'000'000);
   }
+
+  void wait_ms(uint32_t ms) override { sleep_until_ns(elapsed_ns() + int64_t{ms} * 1'000'000); }
 
   void message_box(const char* text, const char* caption) override {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
@@ -318,6 +315,14 @@ class SdlHost : public platform::Host {
 
   int64_t elapsed_ns() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  void sleep_until_ns(int64_t target_ns) {
+    for (;;) {
+      const int64_t left = target_ns - elapsed_ns();
+      if (left <= 0) return;
+      if (left > SPIN_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(left - SPIN_NS));
+    }
   }
 
   // Handlers poll keys inside loops that never pump messages; the key state must still move.

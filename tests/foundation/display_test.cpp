@@ -36,6 +36,13 @@ TEST(DisplayLog, LinesInOrderAsCodePage932) {
   const double after_buffer = after_back - 76800 / 1024.0;
   create_picture_slot(2, 200, 180);
   const double after_slot = after_buffer - 200 * 180 / 1024.0;
+  // Every line is on disk as soon as it is written: a crash keeps the log so far.
+  EXPECT_EQ(session.read("report.txt").size(),
+            (line("総VRAM容量   %9.2lf KB\n", total) + line("VRAM空き容量 %9.2lf KB プライマリサーフェス\n", after_primary) +
+             line("VRAM空き容量 %9.2lf KB バックサーフェス\n", after_back) +
+             line("VRAM空き容量 %9.2lf KB バッファスプライトサーフェス\n", after_buffer) +
+             line("VRAM空き容量   %9.2lf KB スプライト番号 %2d\n", after_slot, 2))
+                .size());
   create_picture_slot(2, 200, 180);  // a second load releases the first surface
   release_picture_slot(2);
   release_display();

@@ -79,23 +79,46 @@ TEST_F(InputTest, JoystickThresholdsAroundTheRestPosition) {
   EXPECT_EQ(input.joy_buttons[0], 0);
 }
 
-TEST_F(InputTest, UnpluggedJoystickKeepsItsDirectionAndDropsButtons) {
+TEST_F(InputTest, PadPulledOutLetsGoAndPadPluggedInLaterRestsWhereItAppears) {
   joystick(32767, 32767);
   joystick_init();
   joystick(0, 65535, 1);
   joystick_poll();
+  ASSERT_EQ(input.joy_dir_x, -1);
   session.host.set_joystick(0, nullptr);
   joystick_poll();
-  EXPECT_EQ(input.joy_dir_x, -1);
-  EXPECT_EQ(input.joy_dir_y, 1);
+  EXPECT_EQ(input.joy_dir_x, 0);
+  EXPECT_EQ(input.joy_dir_y, 0);
   EXPECT_EQ(input.joy_buttons[1], 0);
-  // Absent at start, plugged in later: the rest position is 0, so any positive position
-  // reads +1 and position 0 reads -1.
+  EXPECT_EQ(key_down(KEY_LEFT), 0);
+
+  // Absent at start, plugged in later at rest (a pad's own rest, not the nominal centre):
+  // nothing is held, and the thresholds follow that rest.
   joystick_init();
-  joystick(1, 0);
   joystick_poll();
-  EXPECT_EQ(input.joy_dir_x, 1);
-  EXPECT_EQ(input.joy_dir_y, -1);
+  joystick(30000, 34000);
+  for (int frame = 0; frame < 3; ++frame) {
+    joystick_poll();
+    EXPECT_EQ(input.joy_dir_x, 0);
+    EXPECT_EQ(input.joy_dir_y, 0);
+  }
+  struct Case {
+    uint32_t x, y;
+    int dx, dy;
+  } cases[] = {{15000, 34000, -1, 0}, {15001, 34000, 0, 0}, {45000, 51000, 1, 1}, {44999, 50999, 0, 0}, {30000, 17000, 0, -1}};
+  for (auto c : cases) {
+    joystick(c.x, c.y);
+    joystick_poll();
+    EXPECT_EQ(input.joy_dir_x, c.dx) << c.x << "," << c.y;
+    EXPECT_EQ(input.joy_dir_y, c.dy) << c.x << "," << c.y;
+  }
+  // Pulled out and plugged in again: its rest is taken anew.
+  session.host.set_joystick(0, nullptr);
+  joystick_poll();
+  joystick(60000, 60000);
+  joystick_poll();
+  EXPECT_EQ(input.joy_dir_x, 0);
+  EXPECT_EQ(input.joy_dir_y, 0);
 }
 
 TEST_F(InputTest, WaitsLastAtLeastTheirTruncatedMilliseconds) {
@@ -107,6 +130,14 @@ TEST_F(InputTest, WaitsLastAtLeastTheirTruncatedMilliseconds) {
   EXPECT_EQ(session.host.now_ms(), before);
   wait_seconds(-3);
   EXPECT_EQ(session.host.now_ms(), before);
+  // Called 0.9 ms after a tick: a target taken from the millisecond clock would come 0.9 ms
+  // early.
+  for (double seconds : {0.2, 0.001, 0.05}) {
+    session.host.advance_us(900);
+    const uint64_t start_us = session.host.now_us();
+    wait_seconds(seconds);
+    EXPECT_GE(session.host.now_us() - start_us, static_cast<uint64_t>(seconds * 1e6)) << seconds;
+  }
 }
 
 }  // namespace
