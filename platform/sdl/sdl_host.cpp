@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -129,8 +130,12 @@ class SdlHost : public platform::Host {
     const bool start_windowed = windowed && windowed[0] && std::strcmp(windowed, "0") != 0;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!start_windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE, flags);
+    // Full screen starts as a window covering the desktop: without a window manager nobody
+    // else would give the window the screen's size, and SDL would draw for a size it has not.
+    SDL_Rect area{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE};
+    if (!start_windowed && SDL_GetDisplayBounds(0, &area) != 0)
+      area = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE};
+    window_ = SDL_CreateWindow(caption ? caption : "", area.x, area.y, area.w, area.h, flags);
     if (window_) {
       // No vertical sync: the frame loop keeps its own time.
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -148,7 +153,8 @@ class SdlHost : public platform::Host {
       open_attached_pads();
     }
     active_ = true;  // the window starts in front; only a later change is reported
-    redraw();
+    read_refresh_rate();
+    show();
     // Keys held at start (F10) are only known once the window has the keyboard; give the
     // window system a moment. The events stay queued for pump_events.
     for (int i = 0; i < 30 && SDL_GetKeyboardFocus() != window_; ++i) {
@@ -168,45 +174,37 @@ class SdlHost : public platform::Host {
     renderer_ = nullptr;
     window_ = nullptr;
     have_frame_ = false;
+    texture_current_ = false;
+    screen_current_ = false;
     if (video_ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ready_ = false;
   }
 
+  // A frame equal to the newest one (pixels and palette) costs a comparison, not a present;
+  // a new frame reaches the screen at once or, within one refresh of the last, at the next
+  // refresh (during a wait, a pump or a key poll).
   void present(const uint8_t* pixels, int pitch, int width, int height, const PaletteEntry* palette) override {
     if (!renderer_ || !pixels || !palette) return;
     if (width <= 0 || height <= 0 || width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE || pitch < width) return;
-    if (!texture_ || texture_width_ != width || texture_height_ != height) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-      have_frame_ = false;
-      if (!texture_) return;
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-      texture_width_ = width;
-      texture_height_ = height;
-    }
-    if (!colours_valid_ || std::memcmp(palette, palette_, sizeof palette_) != 0) {
+    if (!same_as_newest(pixels, pitch, width, height, palette)) {
+      frame_width_ = width;
+      frame_height_ = height;
+      frame_.resize(static_cast<size_t>(width) * height);
+      for (int y = 0; y < height; ++y)
+        std::memcpy(&frame_[static_cast<size_t>(y) * width], pixels + static_cast<ptrdiff_t>(y) * pitch, width);
       std::memcpy(palette_, palette, sizeof palette_);
-      for (int i = 0; i < 256; ++i)
-        colours_[i] = 0xFF000000u | uint32_t(palette[i].red) << 16 | uint32_t(palette[i].green) << 8 | palette[i].blue;
-      colours_valid_ = true;
+      have_frame_ = true;
+      texture_current_ = false;
+      screen_current_ = false;
     }
-    void* target = nullptr;
-    int target_pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &target, &target_pitch) != 0) return;
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
-      uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<ptrdiff_t>(y) * target_pitch);
-      for (int x = 0; x < width; ++x) to[x] = colours_[from[x]];
-    }
-    SDL_UnlockTexture(texture_);
-    have_frame_ = true;
-    redraw();
+    show_when_due();
   }
 
   void pump_events() override {
     if (!video_ready_ && !joystick_ready_) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
+    show_when_due();
   }
 
   int16_t key_state(int vk) override {
@@ -252,6 +250,7 @@ class SdlHost : public platform::Host {
   void message_box(const char* text, const char* caption) override {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     if (!window_) return;
+    if (!screen_current_) show();
     // A box behind a full-screen window could never be answered.
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", window_);
@@ -296,6 +295,7 @@ class SdlHost : public platform::Host {
   }
 
   uint32_t window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+  SdlHostStats stats() const { return SdlHostStats{screen_updates_, refresh_hz_}; }
 
  private:
   static void audio_callback(void* user, Uint8* stream, int bytes) {
@@ -317,12 +317,69 @@ class SdlHost : public platform::Host {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
   }
 
+  // Wakes for a frame still owed to the screen when its refresh comes.
   void sleep_until_ns(int64_t target_ns) {
     for (;;) {
-      const int64_t left = target_ns - elapsed_ns();
-      if (left <= 0) return;
+      show_when_due();
+      const int64_t now = elapsed_ns();
+      if (now >= target_ns) return;
+      int64_t wake = target_ns;
+      if (owes_a_frame() && last_show_ns_ + refresh_ns_ < wake) wake = last_show_ns_ + refresh_ns_;
+      const int64_t left = wake - now;
       if (left > SPIN_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(left - SPIN_NS));
     }
+  }
+
+  bool same_as_newest(const uint8_t* pixels, int pitch, int width, int height, const PaletteEntry* palette) const {
+    if (!have_frame_ || width != frame_width_ || height != frame_height_) return false;
+    if (std::memcmp(palette, palette_, sizeof palette_) != 0) return false;
+    for (int y = 0; y < height; ++y)
+      if (std::memcmp(&frame_[static_cast<size_t>(y) * width], pixels + static_cast<ptrdiff_t>(y) * pitch, width) != 0)
+        return false;
+    return true;
+  }
+
+  bool owes_a_frame() const { return renderer_ && !screen_current_; }
+
+  void show_when_due() {
+    if (owes_a_frame() && elapsed_ns() - last_show_ns_ >= refresh_ns_) show();
+  }
+
+  // Presents never come faster than the display shows them; 60 Hz when it does not say.
+  void read_refresh_rate() {
+    SDL_DisplayMode mode{};
+    const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    refresh_hz_ = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refresh_ns_ = 1'000'000'000 / refresh_hz_;
+  }
+
+  // Puts the newest frame into the texture through its palette; false when there is none.
+  bool update_texture() {
+    if (!have_frame_) return false;
+    if (texture_current_) return true;
+    if (!texture_ || texture_width_ != frame_width_ || texture_height_ != frame_height_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_width_,
+                                   frame_height_);
+      if (!texture_) return false;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      texture_width_ = frame_width_;
+      texture_height_ = frame_height_;
+    }
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+      colours[i] = 0xFF000000u | uint32_t(palette_[i].red) << 16 | uint32_t(palette_[i].green) << 8 | palette_[i].blue;
+    void* target = nullptr;
+    int target_pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &target_pitch) != 0) return false;
+    for (int y = 0; y < frame_height_; ++y) {
+      const uint8_t* from = &frame_[static_cast<size_t>(y) * frame_width_];
+      uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<ptrdiff_t>(y) * target_pitch);
+      for (int x = 0; x < frame_width_; ++x) to[x] = colours[from[x]];
+    }
+    SDL_UnlockTexture(texture_);
+    texture_current_ = true;
+    return true;
   }
 
   // Handlers poll keys inside loops that never pump messages; the key state must still move.
@@ -357,10 +414,14 @@ class SdlHost : public platform::Host {
       case SDL_CONTROLLERDEVICEREMOVED:
         close_pad(event.cdevice.which);
         break;
-      case SDL_RENDER_DEVICE_RESET:  // textures are gone; the next present makes a new one
+      case SDL_RENDER_DEVICE_RESET:  // textures are gone: make a new one and show the frame again
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
-        have_frame_ = false;
+        texture_current_ = false;
+        show();
+        break;
+      case SDL_RENDER_TARGETS_RESET:  // the screen's contents are gone
+        show();
         break;
       default:
         break;
@@ -398,7 +459,10 @@ class SdlHost : public platform::Host {
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        redraw();
+        show();
+        break;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        read_refresh_rate();
         break;
       default:
         break;
@@ -412,18 +476,25 @@ class SdlHost : public platform::Host {
       SDL_SetWindowSize(window_, FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
+      // Cover the display first, as at start: a window manager would, none does not.
+      SDL_Rect area;
+      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &area) == 0) {
+        SDL_SetWindowPosition(window_, area.x, area.y);
+        SDL_SetWindowSize(window_, area.w, area.h);
+      }
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    redraw();
+    show();
   }
 
-  // Shows the last frame again (or black) in the largest whole-factor rectangle that fits.
-  void redraw() {
+  // Shows the newest frame (or black) in the largest whole-factor rectangle that fits the
+  // window's drawable area, centred.
+  void show() {
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     int out_w = 0, out_h = 0;
-    if (have_frame_ && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0 && out_w > 0 && out_h > 0) {
+    if (update_texture() && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0 && out_w > 0 && out_h > 0) {
       const int w = texture_width_, h = texture_height_;
       int scale = out_w / w < out_h / h ? out_w / w : out_h / h;
       SDL_Rect rect;
@@ -442,6 +513,9 @@ class SdlHost : public platform::Host {
       SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
     }
     SDL_RenderPresent(renderer_);
+    last_show_ns_ = elapsed_ns();
+    screen_current_ = true;
+    ++screen_updates_;
   }
 
   void add_key(int vk, SDL_Scancode first, SDL_Scancode second) {
@@ -569,11 +643,17 @@ class SdlHost : public platform::Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
-  bool have_frame_ = false;  // the texture holds a presented frame
+  std::vector<uint8_t> frame_;  // the newest frame presented, rows of frame_width_ bytes
+  int frame_width_ = 0, frame_height_ = 0;
+  PaletteEntry palette_[256] = {};  // the newest frame's palette
+  bool have_frame_ = false;       // frame_ holds a presented frame
+  bool texture_current_ = false;  // the texture shows frame_ through palette_
+  bool screen_current_ = false;   // the window shows frame_ (false: an update is owed)
+  int64_t last_show_ns_ = INT64_MIN / 2;  // when the window was last updated
+  int refresh_hz_ = 60;
+  int64_t refresh_ns_ = 1'000'000'000 / 60;  // the least time between two updates
+  uint64_t screen_updates_ = 0;
   bool active_ = false;
-  PaletteEntry palette_[256] = {};
-  uint32_t colours_[256] = {};
-  bool colours_valid_ = false;
   SDL_Scancode key_scan_[256][2] = {};
   uint8_t scan_key_[SDL_NUM_SCANCODES] = {};
   uint32_t last_state_pump_ms_ = 0xFFFFFFFFu;
@@ -590,4 +670,9 @@ std::unique_ptr<platform::Host> make_sdl_host() { return std::make_unique<SdlHos
 uint32_t sdl_host_window_id(platform::Host& host) {
   auto* sdl = dynamic_cast<SdlHost*>(&host);
   return sdl ? sdl->window_id() : 0;
+}
+
+SdlHostStats sdl_host_stats(platform::Host& host) {
+  auto* sdl = dynamic_cast<SdlHost*>(&host);
+  return sdl ? sdl->stats() : SdlHostStats{};
 }

@@ -1,6 +1,7 @@
 // The SDL2 host for play: one window (full screen on the desktop by default), the 320 x 240
 // frame scaled by the largest whole factor with black bars, keyboard, game controllers and
-// joysticks, a sleeping frame wait and stereo 16-bit sound output.
+// joysticks, a sleeping frame wait and stereo 16-bit sound output. A present equal to the
+// frame on screen is skipped, and the screen is updated at most once per display refresh.
 //
 // Environment:
 //   VX_WINDOWED=1  start in a window at three times the frame size instead of full screen.
@@ -26,3 +27,10 @@ std::unique_ptr<platform::Host> make_sdl_host();
 
 // Tests: the SDL window id of the host's open window, 0 when none (or not an SDL host).
 uint32_t sdl_host_window_id(platform::Host& host);
+
+struct SdlHostStats {
+  uint64_t screen_updates = 0;  // times the window was drawn and presented
+  int refresh_hz = 0;           // the display's refresh rate the updates are held to
+};
+// Tests and measurements: what the host did with the frames it was given.
+SdlHostStats sdl_host_stats(platform::Host& host);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,6 +59,22 @@ class SdlWindow : public ::testing::Test {
     platform::reset_messages();
   }
 
+  // Presents and gives the host the time of one refresh to put the frame on the screen.
+  void show(const std::vector<uint8_t>& frame, const PaletteEntry* palette, int pitch = PITCH) {
+    host_->present(frame.data(), pitch, W, H, palette);
+    host_->wait_ms(40);
+  }
+
+  uint64_t updates() { return sdl_host_stats(*host_).screen_updates; }
+
+  void push_window_event(uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
   uint32_t pixel_at(int x, int y) {
     SDL_Rect r{x, y, 1, 1};
     uint32_t p = 0;
@@ -106,7 +123,7 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   PaletteEntry palette[256];
   for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5 + 3), 0};
 
-  host_->present(frame.data(), PITCH, W, H, palette);
+  show(frame, palette);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &w, &h);
   ASSERT_EQ(w, 960);
@@ -118,7 +135,7 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
 
   // A changed palette must reach the screen even though the pixels did not change.
   palette[1] = {10, 20, 30, 0};
-  host_->present(frame.data(), PITCH, W, H, palette);
+  show(frame, palette);
   EXPECT_EQ(pixel_at(3, 0), 0x0A141Eu);
 
   // A window a little larger than three times the frame keeps the factor and centres it.
@@ -130,7 +147,7 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   }
   ASSERT_EQ(w, 1000);
   ASSERT_EQ(h, 760);
-  host_->present(frame.data(), PITCH, W, H, palette);
+  show(frame, palette);
   EXPECT_EQ(pixel_at(5, 5), 0u);
   EXPECT_EQ(pixel_at(19, 400), 0u);
   EXPECT_EQ(pixel_at(20, 20), rgb(palette[6]));
@@ -141,6 +158,79 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   const auto posted = drain();
   ASSERT_FALSE(posted.empty());
   EXPECT_EQ(posted.back(), std::make_pair(platform::WM_KEYDOWN, intptr_t{platform::VK_ESCAPE}));
+}
+
+TEST_F(SdlWindow, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
+  std::vector<uint8_t> frame(PITCH * H, 3);
+  PaletteEntry palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i), 0};
+  show(frame, palette);
+  host_->pump_events();  // what the window system said on opening (it redraws)
+  const uint64_t first = updates();
+  for (int i = 0; i < 10; ++i) show(frame, palette);
+  EXPECT_EQ(updates(), first);
+  // Bytes past the row end are not part of the frame.
+  std::vector<uint8_t> padded = frame;
+  for (int y = 0; y < H; ++y) padded[y * PITCH + W] = 99;
+  show(padded, palette);
+  EXPECT_EQ(updates(), first);
+
+  struct Change {
+    const char* what;
+    int pixel;            // index into the frame to change, -1 none
+    int palette_entry;    // entry to change, -1 none
+    uint8_t window_event;  // pushed before presenting the same frame again, 0 none
+    uint32_t sdl_event;    // the same for a render event
+  };
+  const Change changes[] = {
+      {"one pixel", (H - 1) * PITCH + W - 1, -1, 0, 0},
+      {"one palette entry", -1, 200, 0, 0},
+      {"window uncovered", -1, -1, SDL_WINDOWEVENT_EXPOSED, 0},
+      {"window resized", -1, -1, SDL_WINDOWEVENT_SIZE_CHANGED, 0},
+      {"device lost and restored", -1, -1, 0, SDL_RENDER_DEVICE_RESET},
+  };
+  for (const Change& c : changes) {
+    if (c.pixel >= 0) frame[c.pixel] ^= 1;
+    if (c.palette_entry >= 0) palette[c.palette_entry].green ^= 0x40;
+    if (c.window_event) push_window_event(c.window_event);
+    if (c.sdl_event) {
+      SDL_Event e{};
+      e.type = c.sdl_event;
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    const uint64_t before = updates();
+    host_->pump_events();
+    show(frame, palette);
+    EXPECT_EQ(updates(), before + 1) << c.what;
+    for (int i = 0; i < 3; ++i) show(frame, palette);
+    EXPECT_EQ(updates(), before + 1) << c.what;
+  }
+  EXPECT_EQ(pixel_at(959, 719), rgb(palette[2]));
+  EXPECT_EQ(pixel_at(10, 10), rgb(palette[3]));
+}
+
+TEST_F(SdlWindow, UpdatesComeNoFasterThanTheDisplayRefreshesAndTheNewestFrameShows) {
+  const int refresh_hz = sdl_host_stats(*host_).refresh_hz;
+  ASSERT_GT(refresh_hz, 0);
+  std::vector<uint8_t> frame(PITCH * H, 0);
+  PaletteEntry palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  show(frame, palette);
+  // A new frame every millisecond for 200 ms, as a handler that presents in a loop would.
+  const uint64_t before = updates();
+  const uint32_t start = host_->now_ms();
+  uint8_t value = 0;
+  while (host_->now_ms() - start < 200) {
+    frame[0] = ++value;
+    host_->present(frame.data(), PITCH, W, H, palette);
+    host_->wait_ms(1);
+  }
+  const uint32_t took = host_->now_ms() - start;
+  EXPECT_LE(updates() - before, took * refresh_hz / 1000 + 1);
+  EXPECT_GE(updates() - before, 2u);
+  // The last frame is owed, not lost: the next wait shows it.
+  host_->wait_ms(40);
+  EXPECT_EQ(pixel_at(0, 0), rgb(palette[value]));
 }
 
 TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
@@ -291,6 +381,13 @@ TEST(SdlHost, WaitReturnsAtTheTargetNotBefore) {
     const uint32_t now = host->now_ms();
     EXPECT_GE(static_cast<int32_t>(now - target), 0);
     EXPECT_LT(now - target, 15u) << ms;  // generous: a loaded machine wakes sleepers late
+  }
+  // A duration is measured on the fine clock, so it never ends early however the milliseconds
+  // fall.
+  for (uint32_t ms : {1u, 2u, 5u}) {
+    const auto before = std::chrono::steady_clock::now();
+    host->wait_ms(ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(ms));
   }
 }
 
