@@ -34,15 +34,6 @@ bool repeating_key(int virtual_key, double delay) {
 // C, X and Z count up to 10 and wrap to 0.
 int32_t next_count(int32_t n) { return n >= UNLIMITED_TURNS ? 0 : n + 1; }
 
-void new_stage(int s) {
-  for (int x = INNER_FIRST; x <= INNER_LAST; ++x)
-    for (int y = INNER_FIRST; y <= INNER_LAST; ++y) world.stage_store[s][x][y] = TILE_EMPTY;
-  world.stage_turns[s][0] = 0;
-  world.stage_turns[s][1] = UNLIMITED_TURNS;
-  world.stage_turns[s][2] = 0;
-  world.stage_start_x[s] = world.stage_start_y[s] = 10;
-}
-
 void turn_blocks(int s) {
   for (int x = INNER_FIRST; x <= INNER_LAST; ++x)
     for (int y = INNER_FIRST; y <= INNER_LAST; ++y) {
@@ -73,6 +64,16 @@ void save_and_leave() {
   }
 }
 }  // namespace
+
+void new_stage(int s) {
+  if (s < 1 || s > MAX_STAGES) return;
+  for (int x = INNER_FIRST; x <= INNER_LAST; ++x)
+    for (int y = INNER_FIRST; y <= INNER_LAST; ++y) world.stage_store[s][x][y] = TILE_EMPTY;
+  world.stage_turns[s][0] = 0;
+  world.stage_turns[s][1] = UNLIMITED_TURNS;
+  world.stage_turns[s][2] = 0;
+  world.stage_start_x[s] = world.stage_start_y[s] = 10;
+}
 
 int count_item_tiles() {
   const int s = world.stage_number;

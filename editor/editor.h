@@ -32,6 +32,8 @@ void edit_stage();
 void draw_editor_screen();
 // Cells of code 2 or 3 in the editable area of the current stage.
 int count_item_tiles();
+// F3: stage s becomes empty, with unlimited half turns only and the piece at the centre.
+void new_stage(int s);
 
 // Reads "usermap.dat" into stages 1..10 and edit_lock, every cell of a stage first set to
 // `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened

@@ -16,15 +16,13 @@ EditorGlobals editor;
 namespace {
 constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000;
 
-// F3's new stage: empty, unlimited half turns only, the piece at the centre.
+// Without a file: ten of F3's new stages, the whole grid of each empty as a read with fill 0
+// would leave it, and no lock.
 void new_stages() {
   for (int s = 1; s <= EDITOR_STAGES; ++s) {
     for (auto& column : world.stage_store[s])
       for (int32_t& code : column) code = TILE_EMPTY;
-    world.stage_turns[s][0] = 0;
-    world.stage_turns[s][1] = UNLIMITED_TURNS;
-    world.stage_turns[s][2] = 0;
-    world.stage_start_x[s] = world.stage_start_y[s] = 10;
+    new_stage(s);
   }
   editor.edit_lock = 0;
 }
