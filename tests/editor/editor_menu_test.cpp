@@ -8,6 +8,7 @@ namespace {
 using platform::VK_DOWN;
 using platform::VK_SPACE;
 using platform::VK_UP;
+using platform::JoystickReading;
 
 TEST(EditorMenu, PointerWrapsBothWaysAndRepeatsEveryFifthOfASecond) {
   GameHarness h(install_editor);
@@ -105,6 +106,36 @@ TEST(EditorMenu, MissingFileEditsTenNewStagesAndPlaysNothing) {
     EXPECT_EQ(world.stage_turns[s][1], 10);
     EXPECT_EQ(world.stage_turns[s][2], 0);
   }
+}
+
+TEST(EditorMenu, PadChoosesInTheMenuAndDoesNothingInTheEditor) {
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", user_file_text({}));
+  auto pad = [&](uint32_t y, uint32_t buttons) {
+    const JoystickReading r{32767, y, buttons};
+    h.host.set_joystick(0, &r);
+  };
+  pad(32767, 0);
+  const uint32_t DOWN = 65535, BUTTON_2 = 1u << 1;
+  // Down on the pad, then button 2 (STAGE EDIT); in the editor the pad held down with button 2.
+  const std::vector<std::pair<uint32_t, uint32_t>> moves = {{DOWN, 0}, {32767, 0}, {32767, BUTTON_2}, {32767, 0}};
+  size_t next = 0;
+  int menu_passes = 0, edit_passes = 0;
+  h.frame_ms = 50;
+  h.each_frame = [&](GameHarness& run, int) {
+    menu_passes = in_menu() ? menu_passes + 1 : 0;
+    if (editing()) {
+      pad(DOWN, BUTTON_2);
+      if (++edit_passes == 10) run.stop();
+    } else if (menu_passes >= 2 && next < moves.size()) {
+      pad(moves[next].first, moves[next].second);
+      ++next;
+    }
+  };
+  h.run(200);
+  EXPECT_EQ(edit_passes, 10);
+  EXPECT_EQ(editor.editor_cursor_y, 20);
+  EXPECT_EQ(stored(1, 10, 10), 0);
 }
 
 TEST(EditorMenu, FileThatEndsEarlyKeepsWhatItDoesNotHold) {
