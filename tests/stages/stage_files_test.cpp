@@ -148,4 +148,18 @@ TEST(StageFiles, RoundTripSourceToFilesAndBack) {
   EXPECT_EQ(write_game_dat(again.stages), game);
 }
 
+TEST(StageFiles, WhatIsNoStageFileIsRefusedByName) {
+  auto first = [](const std::string& path) {
+    StageSet set;
+    std::vector<Diagnostic> errors;
+    EXPECT_FALSE(read_stage_file(path, Format::automatic, set, errors)) << path;
+    return errors.empty() ? std::string() : format_diagnostic(errors[0]);
+  };
+  EXPECT_EQ(first(::testing::TempDir()), "not a file");
+  EXPECT_EQ(first("/dev/zero"), "longer than 16 MiB: refused");  // it would never end
+  EXPECT_EQ(first(::testing::TempDir() + "/no such file").rfind("cannot open: ", 0), 0u);
+  // Names and tokens in messages show every byte that is not printable.
+  EXPECT_EQ(printable("a b\x01\xff\\"), "a b\\x01\\xff\\x5c");
+}
+
 }  // namespace

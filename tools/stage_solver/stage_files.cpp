@@ -235,6 +235,8 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
     return t.empty() || t[0] == ';';
   };
   bool set_seen = false;
+  std::string block;
+  bool block_pending = false;
   while (i < lines.size()) {
     if (skippable(lines[i])) { ++i; continue; }
     std::string t = trim(lines[i]);
@@ -249,6 +251,12 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
       ++i;
       continue;
     }
+    if (word == "block") {
+      block = rest;
+      block_pending = true;
+      ++i;
+      continue;
+    }
     if (word != "stage") {
       errors.push_back(diag(int(out.stages.size()) + 1, -1, -1, int(i + 1), "expected 'stage <title>', found '" + t.substr(0, 30) + "'"));
       return false;
@@ -256,6 +264,9 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
     const int number = int(out.stages.size()) + 1;
     Stage st;
     st.title = rest;
+    st.block = block;
+    st.block_start = block_pending || out.stages.empty();
+    block_pending = false;
     st.line = int(i + 1);
     ++i;
     bool have_start = false, have_turns = false;
@@ -266,6 +277,13 @@ bool read_source(std::string_view text, StageSet& out, std::vector<Diagnostic>& 
       std::string r = h.find(' ') == std::string::npos ? "" : trim(h.substr(h.find(' ')));
       if (w == "idea") {
         st.idea = r;
+      } else if (w == "claim") {
+        if (lower(r) == "turns") {
+          st.claims_turns = true;
+        } else {
+          errors.push_back(diag(number, -1, -1, int(i + 1), "'claim' knows only 'turns', not '" + r + "'"));
+          ok = false;
+        }
       } else if (w == "turns" || w == "start") {
         std::istringstream in(r);
         std::string a, b, c, extra;
@@ -570,8 +588,10 @@ std::string write_source(const StageSet& set) {
   int n = 0;
   for (const Stage& s : set.stages) {
     ++n;
+    if (s.block_start && !s.block.empty()) o += "\nblock " + s.block + "\n";
     o += "\nstage " + (s.title.empty() ? "Stage " + std::to_string(n) : s.title) + "\n";
     if (!s.idea.empty()) o += "idea " + s.idea + "\n";
+    if (s.claims_turns) o += "claim turns\n";
     o += "turns " + std::to_string(s.turns[0]) + " " + std::to_string(s.turns[1]) + " " + std::to_string(s.turns[2]) + "\n";
     bool inside = s.start_x >= 0 && s.start_x < kSide && s.start_y >= 0 && s.start_y < kSide;
     bool mark = inside && s.cell[s.start_y][s.start_x] == kEmpty;

@@ -35,6 +35,9 @@ enum Code : int {
 struct Stage {
   std::string title;  // source form only
   std::string idea;   // source form only
+  std::string block;  // source form only: the block of stages this one belongs to
+  bool block_start = false;   // source form only: the first stage of its block
+  bool claims_turns = false;  // source form only: every limited allowance is needed ('claim turns')
   int start_x = 0, start_y = 0;  // inner-area coordinates 0..19
   int turns[3] = {0, 0, 0};      // C (+1), X (+2), Z (+3)
   int cell[kSide][kSide] = {};   // [y][x], inner-area coordinates
@@ -158,13 +161,19 @@ struct Replay {
 };
 Replay replay(const Stage& s, std::string_view actions);
 
-// Whole reachable graph, for designing: how many resting states can reach a clear.
+// Whole reachable graph of resting states, and what a player meets in it.
 struct Analysis {
-  long reachable = 0;
-  long dead_ends = 0;  // reachable resting states from which no clear is possible
-  long misses = 0;     // actions that lose the attempt
-  int least = -1;
+  bool searched = true;      // false when the stage is beyond the solver's limits
+  long reachable = 0;        // resting states reachable from the start
+  long dead_ends = 0;        // of those, the states from which no clear is possible
+  long misses = 0;           // actions from any state that lose the attempt
+  long winnable_moves = 0;   // actions the game takes from states that can still clear
+  long trapping_moves = 0;   // of those, the ones that come to rest in a dead end, unseen
+  long missing_moves = 0;    // of those, the ones that lose the attempt, plainly
+  int least = -1;            // least actions to the clear, -1 when none
+  double random_clear_rate = 0;  // share of the random players that clear
 };
-Analysis analyse_stage(const Stage& s);
+// The graph, and `players` seeded random players of at most `actions` keys each.
+Analysis analyse_stage(const Stage& s, int players = 200, int actions = 300, uint32_t seed = 1);
 
 }  // namespace stages

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "stage_quality.h"
 #include "stage_solver.h"
 
 using namespace stages;
@@ -14,10 +15,17 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: stage-solver [--format auto|game|user|source] [--stage N] [--show] [--analyse]\n"
-               "                    [--to-source] FILE\n"
+               "                    [--table] [--to-source] FILE\n"
                "Prints one line per stage: number, solvable or not, least actions, the actions\n"
-               "(L R sideways, C X Z turns) and the resting states explored. Exit 0 only when\n"
-               "every stage read is well formed and solvable.\n");
+               "(L R sideways, C X Z turns) and the resting states explored. The stages are played\n"
+               "as the programs play them; findings that do not change that are warnings. Exit 0\n"
+               "only when every stage read is well formed and solvable.\n"
+               "--analyse adds per stage: reachable resting states, the share of them that are dead\n"
+               "ends, the share of moves from winnable states that trap the piece unseen or lose\n"
+               "the attempt, the random-play clear rate, the solution's most used key, the turns it\n"
+               "uses of each allowance and the fewest that would do, and the nearest other stage;\n"
+               "then every way the set falls short of the thresholds. --table prints the measures\n"
+               "as the rows of a Markdown table.\n");
 }
 
 // The stage as it stands, in the grid frame, with the piece and the down direction.
@@ -35,12 +43,77 @@ void show_state(const Rules& rules, const PlayState& st) {
   }
 }
 
+std::string percent(double share) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f%%", share * 100);
+  return text;
+}
+
+double share(long part, long whole) { return whole > 0 ? double(part) / double(whole) : 0; }
+
+// "C1/2": turns of a kind the least solution makes, of the allowance ("C3/∞" when unlimited).
+std::string turn_use(const Stage& s, const StageMeasures& m, int k) {
+  static const char kKey[3] = {'C', 'X', 'Z'};
+  if (s.turns[k] <= 0) return "";
+  std::string text = std::string(1, kKey[k]) + std::to_string(m.used[k]) + "/" +
+                     (s.turns[k] >= kUnlimited ? "\u221e" : std::to_string(s.turns[k]));
+  if (m.fewest[k] >= 0 && m.fewest[k] < s.turns[k]) text += " (" + std::to_string(m.fewest[k]) + " would do)";
+  return text;
+}
+
+std::string turn_uses(const Stage& s, const StageMeasures& m) {
+  std::string text;
+  for (int k = 0; k < 3; ++k) {
+    const std::string use = turn_use(s, m, k);
+    if (!use.empty()) text += (text.empty() ? "" : " ") + use;
+  }
+  return text.empty() ? "none" : text;
+}
+
+void print_measures(const Stage& s, const StageMeasures& m) {
+  const Analysis& an = m.analysis;
+  if (!an.searched) {
+    std::printf("  not analysed (more than 38 items and switches)\n");
+    return;
+  }
+  std::printf("  reachable %ld, dead ends %ld (%s), moves from winnable states %ld: %s trap unseen, %s miss\n",
+              an.reachable, an.dead_ends, percent(share(an.dead_ends, an.reachable)).c_str(), an.winnable_moves,
+              percent(share(an.trapping_moves, an.winnable_moves)).c_str(),
+              percent(share(an.missing_moves, an.winnable_moves)).c_str());
+  std::printf("  random play clears %s, most used key %c %s%s, turns used %s", percent(an.random_clear_rate).c_str(),
+              m.top_key ? m.top_key : '-', percent(m.top_share).c_str(), m.top_share >= kMostlyOneKey ? " (mostly one key)" : "",
+              turn_uses(s, m).c_str());
+  if (m.nearest > 0)
+    std::printf(", nearest stage %d (%d of %d open cells differ)", m.nearest, m.nearest_cells, m.nearest_open);
+  std::printf("\n");
+}
+
+void print_table(const StageSet& set, const std::vector<StageMeasures>& all) {
+  std::printf("| # | Stage | Idea | Turns | Least | States | Dead ends | Traps | Random clears | Top key | Turns used | Nearest |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  static const char kKey[3] = {'C', 'X', 'Z'};
+  for (size_t i = 0; i < set.stages.size(); ++i) {
+    const Stage& s = set.stages[i];
+    const StageMeasures& m = all[i];
+    std::string turns;
+    for (int k = 0; k < 3; ++k)
+      if (s.turns[k] > 0)
+        turns += (turns.empty() ? "" : " ") + std::string(1, kKey[k]) + (s.turns[k] >= kUnlimited ? "\u221e" : std::to_string(s.turns[k]));
+    const Analysis& an = m.analysis;
+    std::printf("| %zu | %s | %s | %s | %d | %ld | %s | %s | %s | %c %s | %s | %d (%s) |\n", i + 1, s.title.c_str(), s.idea.c_str(),
+                turns.empty() ? "\u2013" : turns.c_str(), m.least.actions, an.reachable,
+                percent(share(an.dead_ends, an.reachable)).c_str(), percent(share(an.trapping_moves, an.winnable_moves)).c_str(),
+                percent(an.random_clear_rate).c_str(), m.top_key ? m.top_key : '-', percent(m.top_share).c_str(),
+                turn_uses(s, m).c_str(), m.nearest, percent(share(m.nearest_cells, m.nearest_open)).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Format format = Format::automatic;
   int only = 0;
-  bool show = false, analyse = false, to_source = false;
+  bool show = false, analyse = false, to_source = false, table = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -58,6 +131,8 @@ int main(int argc, char** argv) {
       show = true;
     } else if (a == "--analyse") {
       analyse = true;
+    } else if (a == "--table") {
+      table = true;
     } else if (a == "--to-source") {
       to_source = true;
     } else if (a == "-h" || a == "--help") {
@@ -90,6 +165,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool all_ok = bad.empty() || (only > 0 && !bad.count(only) && !bad.count(0));
+  std::vector<StageMeasures> measures;
+  if (analyse || table) measures = measure_stages(set.stages);
+  if (table) {
+    print_table(set, measures);
+    return all_ok && well_formed ? 0 : 1;
+  }
   for (int n = 1; n <= int(set.stages.size()); ++n) {
     if (only && n != only) continue;
     const Stage& s = set.stages[n - 1];
@@ -110,8 +191,7 @@ int main(int argc, char** argv) {
       std::printf("stage %d: not solvable (%ld states)\n", n, sol.states);
     if (!sol.solvable) all_ok = false;
     if (analyse) {
-      Analysis an = analyse_stage(s);
-      std::printf("  reachable %ld, dead ends %ld, losing actions %ld\n", an.reachable, an.dead_ends, an.misses);
+      print_measures(s, measures[size_t(n - 1)]);
       if (sol.solvable) {
         Rules rules(s);
         Replay r = replay(s, sol.moves);
@@ -133,6 +213,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (analyse && only == 0)
+    for (const std::string& f : quality_faults(set.stages, measures)) std::printf("short of the thresholds: %s\n", f.c_str());
   if (only == 0 && !well_formed) all_ok = false;
   return all_ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "stage_quality.h"
 #include "stage_solver.h"
 
 using namespace stages;
@@ -18,17 +19,54 @@ struct Score {
   double value = 0;
   int least = 0;
   long dead = 0, reachable = 0;
+  bool close = false;  // still nearer than --apart to another stage
+  int loose = 99;      // when not ok: allowances that could be one fewer (99: other reasons)
+};
+
+// Limits a variation must keep, beside those of the shipped set (stage_quality.h).
+struct Limits {
+  double max_random = 1.01;  // random-play clear rate below this
+  double max_dead = 1.01;    // dead-end share at most this
+  double apart = 0;          // layout difference from every other stage of the set, share of open cells
+  int min_least = 0;
+  bool tight = false;        // every limited allowance needed: one fewer of any kind does not clear
+  std::vector<Stage> others;
 };
 
 Score score(const Stage& s, int max_items, double dead_weight, const std::string& need, int max_least,
-            bool use_all) {
+            bool use_all, const Limits& limits) {
   Score r;
   std::vector<Diagnostic> errs;
   check_stage(s, 1, max_items, errs);
   if (!errs.empty()) return r;
-  Analysis an = analyse_stage(s);
-  if (an.least < 0 || an.reachable > 2000000 || (max_least > 0 && an.least > max_least)) return r;
+  const bool random = limits.max_random <= 1;
+  Analysis an = analyse_stage(s, random ? kRandomPlayers : 0, kRandomActions, kRandomSeed);
+  if (an.least < 0 || an.reachable > 2000000 || (max_least > 0 && an.least > max_least) || an.least < limits.min_least)
+    return r;
+  if (random && an.random_clear_rate >= limits.max_random) return r;
+  if (double(an.dead_ends) > limits.max_dead * double(an.reachable)) return r;
+  // Too close to another stage: a penalty, so the climb can walk away from it.
+  double closeness = 0;
+  for (const Stage& o : limits.others) {
+    const double open = std::max(1, std::min(open_cells(s), open_cells(o)));
+    closeness = std::max(closeness, limits.apart - double(layout_difference(s, o)) / open);
+  }
+  // Allowances that could be one fewer: a penalty the climb walks down while it is not tight.
+  if (limits.tight) {
+    int loose = 0;
+    for (int k = 0; k < 3; ++k)
+      if (s.turns[k] > 0 && s.turns[k] < kUnlimited) {
+        Stage fewer = s;
+        --fewer.turns[k];
+        loose += solve_stage(fewer).solvable;
+      }
+    if (loose > 0) {
+      r.loose = loose;
+      return r;
+    }
+  }
   Solution sol = solve_stage(s);
+  if (sol.moves.find_first_not_of(sol.moves[0]) == std::string::npos) return r;  // one key repeated
   for (char c : need)
     if (sol.moves.find(c) == std::string::npos) return r;
   // Every switch on the way: a stage about switches should not leave one unused.
@@ -40,7 +78,8 @@ Score score(const Stage& s, int max_items, double dead_weight, const std::string
   // Distinct decisions count more than long walks: runs of one letter score once.
   int runs = 0;
   for (size_t i = 0; i < sol.moves.size(); ++i) runs += i == 0 || sol.moves[i] != sol.moves[i - 1];
-  r.value = runs + 0.05 * an.least - dead_weight * double(an.dead_ends) / double(an.reachable);
+  r.value = runs + 0.05 * an.least - dead_weight * double(an.dead_ends) / double(an.reachable) - 100 * closeness;
+  r.close = closeness > 0;
   return r;
 }
 
@@ -52,6 +91,9 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   double dead_weight = 4;
   bool move_items = true, use_all = false;
+  Limits limits;
+  std::vector<int> apart_from;  // the stages to keep apart from (all others when none given)
+  int set_turns[3] = {-1, -1, -1};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -65,6 +107,15 @@ int main(int argc, char** argv) {
     else if (a == "--max-least") max_least = std::atoi(next().c_str());
     else if (a == "--keep-items") move_items = false;
     else if (a == "--use-all") use_all = true;
+    else if (a == "--tight") limits.tight = true;
+    else if (a == "--max-random") limits.max_random = std::atof(next().c_str());
+    else if (a == "--max-dead") limits.max_dead = std::atof(next().c_str());
+    else if (a == "--apart") limits.apart = std::atof(next().c_str());
+    else if (a == "--apart-from") apart_from.push_back(std::atoi(next().c_str()));
+    else if (a == "--min-least") limits.min_least = std::atoi(next().c_str());
+    else if (a == "--turns") {
+      for (int k = 0; k < 3; ++k) set_turns[k] = std::atoi(next().c_str());
+    }
     else path = a;
   }
   StageSet set;
@@ -76,6 +127,11 @@ int main(int argc, char** argv) {
   }
   const int max_items = set.user ? kUserMaxItems : kGameMaxItems;
   Stage orig = set.stages[number - 1];
+  for (int k = 0; k < 3; ++k)
+    if (set_turns[k] >= 0) orig.turns[k] = set_turns[k];
+  for (int n = 1; n <= int(set.stages.size()); ++n)
+    if (n != number && (apart_from.empty() || std::find(apart_from.begin(), apart_from.end(), n) != apart_from.end()))
+      limits.others.push_back(set.stages[n - 1]);
   // Cells that may change: the bounding box of the open cells, so the outer walls
   // stay and the area remains closed; the start and its floor stay too.
   int x0 = kSide, y0 = kSide, x1 = -1, y1 = -1;
@@ -104,7 +160,7 @@ int main(int argc, char** argv) {
     return n;
   };
   Stage best = orig, cur = orig;
-  Score bs = score(orig, max_items, dead_weight, need, max_least, use_all), cs = bs;
+  Score bs = score(orig, max_items, dead_weight, need, max_least, use_all, limits), cs = bs;
   for (int it = 0; it < iterations; ++it) {
     Stage cand = cur;
     int kinds = move_items ? 2 : 1;
@@ -125,8 +181,15 @@ int main(int argc, char** argv) {
       cand.cell[y][x] = code_of(palette[rng() % palette.size()]);
     }
     if (changes(cand) > max_changes) continue;
-    Score sc = score(cand, max_items, dead_weight, need, max_least, use_all);
-    if (!sc.ok) continue;
+    Score sc = score(cand, max_items, dead_weight, need, max_least, use_all, limits);
+    if (!sc.ok) {
+      // Not yet tight: drift over candidates no looser than the current one.
+      if (!cs.ok && sc.loose < 99 && sc.loose <= cs.loose) {
+        cur = cand;
+        cs = sc;
+      }
+      continue;
+    }
     if (!cs.ok || sc.value >= cs.value || (rng() % 50) == 0) {
       cur = cand;
       cs = sc;
@@ -136,8 +199,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::fprintf(stderr, "best: least %d, dead %ld of %ld, score %.2f, %d changes\n", bs.least, bs.dead,
-               bs.reachable, bs.value, changes(best));
+  std::fprintf(stderr, "best: least %d, dead %ld of %ld, score %.2f, %d changes%s\n", bs.least, bs.dead,
+               bs.reachable, bs.value, changes(best), bs.close ? ", still too close to another stage" : "");
   StageSet out;
   out.user = set.user;
   out.stages.push_back(best);
