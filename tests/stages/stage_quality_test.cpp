@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "stage_quality.h"
@@ -32,7 +34,15 @@ void expect_set_passes(const char* source, const char* built, size_t count) {
                 std::memcmp(a.turns, b.turns, sizeof a.turns) == 0 && std::memcmp(a.cell, b.cell, sizeof a.cell) == 0)
         << built << ": stage " << i + 1 << " is not its source's";
   }
-  for (const std::string& fault : quality_faults(src.stages, measure_stages(src.stages))) ADD_FAILURE() << source << ": " << fault;
+  const std::vector<StageMeasures> measures = measure_stages(src.stages);
+  for (const std::string& fault : quality_faults(src.stages, measures)) ADD_FAILURE() << source << ": " << fault;
+  // The README's table shows the same measures.
+  std::ifstream in(VX_SOURCE_DIR "/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  for (const std::string& row : table_rows(src.stages, measures))
+    EXPECT_NE(readme.str().find(row + "\n"), std::string::npos) << "README.md lacks the row\n" << row << "\n(stage-solver --table "
+                                                                << source << " prints them)";
 }
 
 TEST(StageQuality, GameStagesMeetTheThresholds) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace stages {
 
@@ -148,6 +149,42 @@ std::vector<std::string> quality_faults(const std::vector<Stage>& stages, const 
                          std::to_string(differ) + " of " + std::to_string(open) + " open cells");
     }
   return faults;
+}
+
+std::vector<std::string> table_rows(const std::vector<Stage>& stages, const std::vector<StageMeasures>& all) {
+  std::vector<std::string> rows = {
+      "| # | Stage | Idea | Turns | Least | States | Dead ends | Traps | Random clears | Top key | Turns used | Nearest |",
+      "|---|---|---|---|---|---|---|---|---|---|---|---|"};
+  static const char kKey[3] = {'C', 'X', 'Z'};
+  auto percent = [](long part, long whole) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f%%", whole > 0 ? 100.0 * double(part) / double(whole) : 0.0);
+    return std::string(text);
+  };
+  auto count = [](int n) { return n >= kUnlimited ? std::string("\u221e") : std::to_string(n); };
+  for (size_t i = 0; i < stages.size() && i < all.size(); ++i) {
+    const Stage& s = stages[i];
+    const StageMeasures& m = all[i];
+    const Analysis& an = m.analysis;
+    std::string turns, used;
+    for (int k = 0; k < 3; ++k) {
+      if (s.turns[k] <= 0) continue;
+      turns += (turns.empty() ? "" : " ") + std::string(1, kKey[k]) + count(s.turns[k]);
+      used += (used.empty() ? "" : " ") + std::string(1, kKey[k]) + std::to_string(m.used[k]) + "/" + count(s.turns[k]);
+      if (m.fewest[k] >= 0 && m.fewest[k] < s.turns[k]) used += " (" + std::to_string(m.fewest[k]) + " would do)";
+    }
+    std::string row = "| " + std::to_string(i + 1) + " | " + s.title + " | " + s.idea + " | " +
+                      (turns.empty() ? "\u2013" : turns) + " | " + std::to_string(m.least.actions) + " | " +
+                      std::to_string(an.reachable) + " | " + percent(an.dead_ends, an.reachable) + " | " +
+                      percent(an.trapping_moves, an.winnable_moves) + " | " +
+                      percent(long(an.random_clear_rate * kRandomPlayers + 0.5), kRandomPlayers) + " | " +
+                      (m.top_key ? std::string(1, m.top_key) : "-") + " " +
+                      percent(long(m.top_share * double(m.least.moves.size()) + 0.5), long(m.least.moves.size())) + " | " +
+                      (used.empty() ? "none" : used) + " | " + std::to_string(m.nearest) + " (" +
+                      percent(m.nearest_cells, m.nearest_open) + ") |";
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace stages

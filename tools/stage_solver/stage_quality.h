@@ -46,4 +46,7 @@ std::vector<StageMeasures> measure_stages(const std::vector<Stage>& stages);
 // Every way the set falls short of the thresholds, one line each; empty when it passes.
 std::vector<std::string> quality_faults(const std::vector<Stage>& stages, const std::vector<StageMeasures>& m);
 
+// The measures as a Markdown table: the header, its rule and one row per stage (the README's).
+std::vector<std::string> table_rows(const std::vector<Stage>& stages, const std::vector<StageMeasures>& m);
+
 }  // namespace stages

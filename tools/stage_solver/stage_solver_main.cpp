@@ -89,23 +89,7 @@ void print_measures(const Stage& s, const StageMeasures& m) {
 }
 
 void print_table(const StageSet& set, const std::vector<StageMeasures>& all) {
-  std::printf("| # | Stage | Idea | Turns | Least | States | Dead ends | Traps | Random clears | Top key | Turns used | Nearest |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-  static const char kKey[3] = {'C', 'X', 'Z'};
-  for (size_t i = 0; i < set.stages.size(); ++i) {
-    const Stage& s = set.stages[i];
-    const StageMeasures& m = all[i];
-    std::string turns;
-    for (int k = 0; k < 3; ++k)
-      if (s.turns[k] > 0)
-        turns += (turns.empty() ? "" : " ") + std::string(1, kKey[k]) + (s.turns[k] >= kUnlimited ? "\u221e" : std::to_string(s.turns[k]));
-    const Analysis& an = m.analysis;
-    std::printf("| %zu | %s | %s | %s | %d | %ld | %s | %s | %s | %c %s | %s | %d (%s) |\n", i + 1, s.title.c_str(), s.idea.c_str(),
-                turns.empty() ? "\u2013" : turns.c_str(), m.least.actions, an.reachable,
-                percent(share(an.dead_ends, an.reachable)).c_str(), percent(share(an.trapping_moves, an.winnable_moves)).c_str(),
-                percent(an.random_clear_rate).c_str(), m.top_key ? m.top_key : '-', percent(m.top_share).c_str(),
-                turn_uses(s, m).c_str(), m.nearest, percent(share(m.nearest_cells, m.nearest_open)).c_str());
-  }
+  for (const std::string& row : table_rows(set.stages, all)) std::printf("%s\n", row.c_str());
 }
 
 }  // namespace
