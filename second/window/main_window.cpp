@@ -126,6 +126,7 @@ void MainWindow::open_help() {
     help_->setWindowTitle(QString::fromUtf8("Vextor Sports 2 ヘルプ"));
     help_->setOpenExternalLinks(false);
     help_->resize(520, 600);
+    help_->move(frameGeometry().topRight() + QPoint(8, 0));  // beside the game, not over it
     // The document shows the game's own pictures by these names.
     for (int k = 0; k < 7; ++k)
       help_->document()->addResource(QTextDocument::ImageResource, QUrl(QString("tile%1.png").arg(k)),
