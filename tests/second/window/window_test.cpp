@@ -266,13 +266,13 @@ TEST_F(XServer, FramesReachTheScreenWhileTheGameHoldsTheEventLoop) {
   MainWindow& w = *window;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QTest::qWait(200);
   const QPoint at = w.view()->mapTo(&w, QPoint(0, 0));
   auto on_screen = [&] {
     return w.screen()->grabWindow(w.winId(), at.x(), at.y(), 192, 192).toImage().convertToFormat(QImage::Format_RGB32);
   };
-  EXPECT_EQ(on_screen(), PictureStore().title());
-  // No event is processed between the show and the grab.
+  // The first paint arrives through the event loop, in its own time on a busy machine.
+  ASSERT_TRUE(wait_for([&] { return on_screen() == PictureStore().title(); }, 10));
+  // From here no event is processed between a frame and the grab.
   w.view_show({v2::PictureKind::ENDING, 0}, 0, 0);
   EXPECT_EQ(on_screen(), picture(v2::PictureKind::ENDING));
   w.view_line(0, 5, 192, 5, 0xFFFFFF);
