@@ -118,7 +118,11 @@ void MainWindow::select_stage() {
 
 void MainWindow::open_help() {
   QFile file(folder_ + "/" + HELP_FILE);
-  if (!file.open(QIODevice::ReadOnly)) return;  // no help file: nothing shows, the game goes on
+  if (!file.open(QIODevice::ReadOnly)) {
+    // Nothing shows and the game goes on; the reason goes to the log.
+    std::fprintf(stderr, "Vextor2: cannot open the help file %s\n", file.fileName().toUtf8().constData());
+    return;
+  }
   const QString html = QString::fromUtf8(file.readAll());
   if (!help_) {
     help_ = new QTextBrowser(this);

@@ -218,8 +218,11 @@ TEST_F(WindowSession, RightClickOnLabel1SelectsTheAnswersStage) {
 
 TEST_F(WindowSession, HelpShowsTheDocumentBesideTheProgramAndNothingWithoutIt) {
   MainWindow& w = open();
+  testing::internal::CaptureStderr();
   action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(w.help_window(), nullptr);
+  EXPECT_NE(said.find(path(HELP_FILE)), std::string::npos) << said;
 
   std::filesystem::copy_file(V2_HELP_FILE, path(HELP_FILE));
   action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
