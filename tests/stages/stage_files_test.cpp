@@ -70,6 +70,29 @@ TEST(StageFiles, FindingsNameStageRowAndColumn) {
   EXPECT_EQ(first_finding(with_number(user, 6 * rec + 5 + 2, "0"), Format::user), "");
 }
 
+TEST(StageFiles, AStartOnTheLastRowIsPlayedAsEachProgramPlaysIt) {
+  // The editor leaves a start on row 19 without a floor: STAGE PLAY's walls are its floor.
+  Stage s = room();
+  for (auto& row : s.cell)
+    for (int& c : row) c = kWall;
+  s.start_x = 1;
+  s.start_y = kSide - 1;
+  s.cell[kSide - 1][1] = s.cell[kSide - 1][2] = kEmpty;
+  s.cell[kSide - 1][3] = kItem;
+  const std::string user = write_user_dat(std::vector<Stage>(kUserStages, s), 0);
+  StageSet set;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(read_stage_text(user, Format::automatic, "usermap.dat", set, errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(solve_stage(set.stages[0]).moves, "RR");
+  // The same stage in the game's file falls out of the area for good.
+  const std::string game = write_game_dat(std::vector<Stage>(kGameStages, s));
+  ASSERT_TRUE(read_stage_text(game, Format::automatic, "stage.dat", set, errors));
+  EXPECT_FALSE(solve_stage(set.stages[0]).solvable);
+  EXPECT_EQ(first_finding(game, Format::game),
+            "warning: stage 1, row 19, column 1 (line 21): the piece can leave the 20 x 20 area here and fall on to the edge of the grid");
+}
+
 TEST(StageFiles, ItemLimitsAndTheTrailerOfAUserFile) {
   Stage s = room();
   for (int x = 1; x <= 10; ++x) s.cell[4][x] = kItem;  // walled in, 11 items with the room's

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/shell/shell.h"
+#include "editor/editor.h"
 #include "engine/world/world.h"
 #include "game_harness.h"
 #include "platform/keys.h"
@@ -137,22 +138,16 @@ TEST(StageReplay, EveryGameStageClearsWithItsSolution) {
   EXPECT_EQ(p.cleared, stages::kGameStages);
 }
 
-TEST(StageReplay, EveryUserStageClearsWithItsSolution) {
-  // The editor plays the same rules; its stages are played here as the game's first ten.
-  std::vector<Stage> user = read_set(VX_GEN_DIR "/usermap.dat");
-  std::vector<Stage> game = read_set(VX_GEN_DIR "/data/stage.dat");
-  ASSERT_EQ(user.size(), size_t(stages::kUserStages));
-  ASSERT_EQ(game.size(), size_t(stages::kGameStages));
-  for (int i = 0; i < stages::kUserStages; ++i) {
-    game[i] = user[i];
-    game[i].outside = stages::kEmpty;  // as the game reads them
-  }
+TEST(StageReplay, EveryUserStageClearsWithItsSolutionInStagePlay) {
+  // The editor's STAGE PLAY reads the file with walls round the editable area, as the solver does.
   Playthrough p;
-  p.stages = game;
+  p.stages = read_set(VX_GEN_DIR "/usermap.dat");
+  ASSERT_EQ(p.stages.size(), size_t(stages::kUserStages));
+  ASSERT_EQ(p.stages[0].outside, stages::kWall);
   p.count = stages::kUserStages;
-  GameHarness h;
-  h.write_file("data/stage.dat", stages::write_game_dat(game));
-  p.run(h, false);
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", stages::write_user_dat(p.stages, 0));
+  p.run(h, true);
   EXPECT_TRUE(p.faults.empty()) << p.faults[0];
   EXPECT_EQ(p.cleared, stages::kUserStages);
 }
@@ -282,7 +277,7 @@ struct RandomPlay {
 struct RandomGroup {
   const char* name;
   int first, last;
-  bool user;  // the user stages, played as the game's first ten
+  bool user;  // the user stages, in the editor's STAGE PLAY
 };
 
 void PrintTo(const RandomGroup& g, std::ostream* out) { *out << g.name; }
@@ -292,18 +287,10 @@ class RandomPlayAgrees : public ::testing::TestWithParam<RandomGroup> {};
 TEST_P(RandomPlayAgrees, OnEveryShippedStage) {
   const RandomGroup g = GetParam();
   RandomPlay p;
-  p.stages = read_set(VX_GEN_DIR "/data/stage.dat");
-  ASSERT_EQ(p.stages.size(), size_t(stages::kGameStages));
-  GameHarness h;
-  if (g.user) {
-    std::vector<Stage> user = read_set(VX_GEN_DIR "/usermap.dat");
-    ASSERT_EQ(user.size(), size_t(stages::kUserStages));
-    for (int i = 0; i < stages::kUserStages; ++i) {
-      p.stages[i] = user[i];
-      p.stages[i].outside = stages::kEmpty;
-    }
-    h.write_file("data/stage.dat", stages::write_game_dat(p.stages));
-  }
+  p.stages = read_set(g.user ? VX_GEN_DIR "/usermap.dat" : VX_GEN_DIR "/data/stage.dat");
+  ASSERT_EQ(p.stages.size(), size_t(g.user ? stages::kUserStages : stages::kGameStages));
+  GameHarness h(g.user ? install_editor : install_game);
+  if (g.user) h.write_file("usermap.dat", stages::write_user_dat(p.stages, 0));
   p.first = g.first;
   p.last = g.last;
   p.seed = uint32_t(g.first * 7919 + g.user);
@@ -327,23 +314,26 @@ INSTANTIATE_TEST_SUITE_P(Stages, RandomPlayAgrees,
                                            RandomGroup{"game41to50", 41, 50, false}, RandomGroup{"user", 1, 10, true}),
                          [](const ::testing::TestParamInfo<RandomGroup>& i) { return std::string(i.param.name); });
 
-TEST(RandomPlayAgrees, BeyondTheAreaThePieceFallsOnToTheGridsEdge) {
-  // A room open at the bottom and at the left: the piece leaves it, falls through the empty
-  // border to the edge of the grid, walks there and turns its way back in.
+TEST(RandomPlayAgrees, BeyondTheAreaThePieceFallsOnToTheGridsEdgeUnlessWallsSurroundIt) {
+  // A room open at the bottom and at the left: in the game the piece leaves it, falls through
+  // the empty border to the edge of the grid, walks there and turns its way back in; in STAGE
+  // PLAY the walls round the editable area hold it in.
   Stage open = make_stage({"......", "..@...", ".####.", "*....*", "......"}, 10, 10, 10);
-  open.cell[19][3] = stages::kEmpty;
-  open.cell[18][3] = stages::kEmpty;
-  for (int y = 6; y < 19; ++y) open.cell[y][3] = stages::kEmpty;
+  for (int y = 6; y < stages::kSide; ++y) open.cell[y][3] = stages::kEmpty;
   open.cell[4][0] = stages::kEmpty;
-  RandomPlay p;
-  p.stages = std::vector<Stage>(stages::kGameStages, open);
-  p.rounds = 12;
-  p.random_keys = 16;
-  GameHarness h;
-  h.write_file("data/stage.dat", stages::write_game_dat(p.stages));
-  p.run(h);
-  ASSERT_TRUE(p.faults.empty()) << p.faults[0];
-  EXPECT_GT(p.rests_outside, 0);
+  for (const bool user : {false, true}) {
+    RandomPlay p;
+    open.outside = user ? stages::kWall : stages::kEmpty;
+    p.stages = std::vector<Stage>(user ? stages::kUserStages : stages::kGameStages, open);
+    p.rounds = 12;
+    p.random_keys = 16;
+    GameHarness h(user ? install_editor : install_game);
+    if (user) h.write_file("usermap.dat", stages::write_user_dat(p.stages, 0));
+    else h.write_file("data/stage.dat", stages::write_game_dat(p.stages));
+    p.run(h);
+    ASSERT_TRUE(p.faults.empty()) << (user ? "STAGE PLAY: " : "game: ") << p.faults[0];
+    EXPECT_EQ(p.rests_outside > 0, !user);
+  }
 }
 
 }  // namespace

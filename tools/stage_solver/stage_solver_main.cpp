@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     }
     Solution sol = solve_stage(s);
     if (!sol.searched) {
-      std::printf("stage %d: not searched (more than 40 items and switches)\n", n);
+      std::printf("stage %d: not searched (more than 38 items and switches)\n", n);
       all_ok = false;
       continue;
     }
