@@ -279,7 +279,8 @@ TEST(EditorSave, EditedStageSavedProvedAndPlayedToTheEnd) {
   edit.run(5000);
   ASSERT_EQ(script.last_state, STATE_MENU);
   const std::string saved = edit.read_file("usermap.dat");
-  const std::string saved_path = std::filesystem::temp_directory_path() / "zolbrook-saved-usermap.dat";
+  // In the run's own folder: suites of other checkouts may run this test at the same time.
+  const std::string saved_path = edit.path("saved-usermap.dat");
   { std::ofstream(saved_path, std::ios::binary) << saved; }
 
   // The solver proves every stage of the file zolbrook wrote.
