@@ -1,14 +1,26 @@
 // Every shipped stage's least solution played through the real core on the headless
 // machine, from the game's start to its ending; after each key the core must rest where
-// the solver's model rests.
+// the solver's model rests. And seeded random keys on both, deaths and restarts included,
+// with the whole grid compared after every key.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <unistd.h>
 
 #include "second/core/game.h"
 #include "second/core/headless_machine.h"
 #include "second_limits.h"
 #include "second_rules.h"
+#include "second_source.h"
 
 namespace {
+
+int sounds_named(const v2::HeadlessMachine& m, const char* name) {
+  int n = 0;
+  for (const v2::SoundRecord& s : m.sounds) n += s.file_name == name;
+  return n;
+}
 
 int virtual_key(char key) { return key == 'R' ? v2::VK_RIGHT : key == 'L' ? v2::VK_LEFT : v2::VK_SHIFT; }
 
@@ -54,6 +66,79 @@ TEST(SecondStageReplay, EveryStageClearsWithItsSolutionAndTheEndingStays) {
   EXPECT_EQ(v2::game.ChY, before.ChY);
   EXPECT_EQ(m.view_persistent.pixels, ending.pixels);
   v2::set_machine(nullptr);
+}
+
+// Plays `keys` seeded random keys on stage `stage` (as selected) through the core and the
+// model side by side.
+void play_random(v2::HeadlessMachine& m, const v2::StageFile& file, int stage, uint32_t seed, int keys) {
+  second::Model model(file);
+  ASSERT_EQ(v2::StageSelect(stage), 1) << (m.reports.empty() ? "" : m.reports.back());
+  second::Rest rest = model.start();
+  std::mt19937 rng(seed);
+  std::string pressed;
+  for (int k = 0; k < keys; ++k) {
+    char key = second::KEYS[rng() % 3];
+    pressed += key;
+    SCOPED_TRACE("keys " + pressed);
+    second::Outcome expected = model.apply(rest, key);
+    ASSERT_EQ(m.tick_with({virtual_key(key)}), 1) << "the tick is off";
+    if (expected == second::Outcome::clear) {
+      ASSERT_EQ(v2::game.Stage, stage + 1) << "the model cleared, the core did not";
+      return;
+    }
+    ASSERT_EQ(v2::game.Stage, stage) << "the core cleared, the model did not";
+    ASSERT_EQ(v2::game.ChX, rest.x);
+    ASSERT_EQ(v2::game.ChY, rest.y);
+    ASSERT_EQ(v2::game.FallDir, rest.fall);
+    ASSERT_EQ(v2::game.StarGot, __builtin_popcountll(rest.taken));
+    ASSERT_EQ(v2::game.ActCount == 0, rest.wasted) << "the next key is ignored in one of them only";
+    for (int y = 0; y < second::ROWS; ++y)
+      for (int x = 0; x < second::COLUMNS; ++x)
+        ASSERT_EQ(v2::game.Map[x][y], model.code(rest, x, y)) << "cell (" << x << ", " << y << ")";
+  }
+}
+
+TEST(SecondStageReplay, RandomPlayAgreesWithTheModel) {
+  v2::HeadlessMachine m(V2_DIST_DIR);
+  v2::reset_game();
+  v2::set_machine(&m);
+  for (int n = 1; n <= second::SHIPPED_STAGES; ++n) {
+    SCOPED_TRACE("stage " + std::to_string(n));
+    v2::StageFile file;
+    v2::StageFileRefusal refusal;
+    ASSERT_EQ(v2::read_stage_file(v2::stage_file_path(V2_DIST_DIR, n), file, refusal), 1);
+    play_random(m, file, n, 1000 + n, 25);
+  }
+  EXPECT_GT(sounds_named(m, "toge.wav"), 0) << "no death was compared";
+  EXPECT_GT(sounds_named(m, "item.wav"), 0) << "no yellow star was compared";
+  v2::set_machine(nullptr);
+}
+
+// Starts in the air, which the shipped stages avoid: the restart after a death falls at
+// once (in the first one through a star), and a death can come before the first key counts.
+TEST(SecondStageReplay, RandomPlayAgreesOnStartsInTheAir) {
+  const char* pictures[] = {
+      "##########\n#........#\n#@.......#\n#.x......#\n#*.......#\n#...Y....#\n#.^...*..#\n##########\n",
+      "##########\n#.v..*...#\n#...^....#\n#@.Y.....#\n#.....v..#\n#........#\n#.^.v.*..#\n##########\n",
+  };
+  auto folder = std::filesystem::temp_directory_path() / ("v2-air-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  v2::HeadlessMachine m(folder.string());
+  v2::reset_game();
+  v2::set_machine(&m);
+  for (const char* picture : pictures) {
+    std::vector<second::SourceStage> stages;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(second::read_source(std::string("stage t\nidea i\nkind k\n") + picture, "fixture", stages, errors));
+    const v2::StageFile& file = stages[0].file;
+    ASSERT_FALSE(second::Model(file).start_stands());
+    for (int n = 1; n <= 2; ++n) ASSERT_EQ(v2::write_stage_file(v2::stage_file_path(folder.string(), n), file, nullptr), 1);
+    int deaths_before = sounds_named(m, "toge.wav");
+    for (uint32_t seed = 1; seed <= 5; ++seed) play_random(m, file, 1, seed, 20);
+    EXPECT_GT(sounds_named(m, "toge.wav"), deaths_before) << "no restart was compared";
+  }
+  v2::set_machine(nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
