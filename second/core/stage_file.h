@@ -35,7 +35,7 @@ enum class StageFileFault {
 struct StageFileRefusal {
   StageFileFault fault = StageFileFault::NONE;
   int position = 0;   // 1-based position of the number at fault; for SHORT, numbers found
-  int32_t value = 0;  // BAD_CODE: the code read
+  int32_t value = 0;  // BAD_CODE: the code read; UNREADABLE: errno when known
 };
 
 // "stage" N ".dat" where N is the stage number's decimal text without its sign position,

@@ -45,6 +45,11 @@ TEST(SecondShippedStages, EveryFileIsItsSourceStageWalledInAndProven) {
     SCOPED_TRACE("stage " + std::to_string(n) + " (" + src.title + ")");
     EXPECT_EQ(v2::write_stage_text(f), v2::write_stage_text(src.file)) << "the built file differs from its source";
     EXPECT_TRUE(kinds.count(src.kind)) << src.kind;
+    // Walled in by its own walls: the grid has nothing beyond columns 1..10 and rows 1..8.
+    for (int x = 1; x <= v2::STAGE_FILE_COLUMNS; ++x)
+      for (int y : {1, v2::STAGE_FILE_ROWS}) EXPECT_EQ(f.tile(x, y), WALL) << "(" << x << ", " << y << ")";
+    for (int y = 1; y <= v2::STAGE_FILE_ROWS; ++y)
+      for (int x : {1, v2::STAGE_FILE_COLUMNS}) EXPECT_EQ(f.tile(x, y), WALL) << "(" << x << ", " << y << ")";
     Model model(f);
     auto problems = model.problems();
     EXPECT_TRUE(problems.empty()) << problems[0];
