@@ -18,7 +18,10 @@ SoundPlayer::~SoundPlayer() {
 
 void SoundPlayer::play(const char* file_name) {
   if (!file_name) return;
-  if (output_ == 0) output_ = platform::sound_open() > 0 ? 1 : -1;
+  if (output_ == 0) {
+    output_ = platform::sound_open() > 0 ? 1 : -1;
+    if (output_ < 0) std::fprintf(stderr, "Vextor2: no sound output; the game plays without sound\n");
+  }
   if (output_ != 1) return;
   int buffer = -1;
   bool known = false;
