@@ -20,13 +20,14 @@ struct Score {
   int least = 0;
   long dead = 0, reachable = 0;
   bool close = false;  // still nearer than --apart to another stage
-  int loose = 99;      // when not ok: allowances that could be one fewer (99: other reasons)
+  double loose = 99;   // when not ok: how far from tight and from --min-dead (99: other reasons)
 };
 
 // Limits a variation must keep, beside those of the shipped set (stage_quality.h).
 struct Limits {
   double max_random = 1.01;  // random-play clear rate below this
   double max_dead = 1.01;    // dead-end share at most this
+  double min_dead = 0;       // and at least this: some moves must be wrong
   double apart = 0;          // layout difference from every other stage of the set, share of open cells
   int min_least = 0;
   bool tight = false;        // every limited allowance needed: one fewer of any kind does not clear
@@ -45,16 +46,18 @@ Score score(const Stage& s, int max_items, double dead_weight, const std::string
     return r;
   if (random && an.random_clear_rate >= limits.max_random) return r;
   if (double(an.dead_ends) > limits.max_dead * double(an.reachable)) return r;
+  const double dead_share = double(an.dead_ends) / double(an.reachable);
+  const double too_few_dead = dead_share < limits.min_dead ? limits.min_dead - dead_share : 0;
   // Too close to another stage: a penalty, so the climb can walk away from it.
   double closeness = 0;
   for (const Stage& o : limits.others) {
     const double open = std::max(1, std::min(open_cells(s), open_cells(o)));
     closeness = std::max(closeness, limits.apart - double(layout_difference(s, o)) / open);
   }
-  // Allowances that could be one fewer: a penalty the climb walks down while it is not tight.
-  if (limits.tight) {
-    int loose = 0;
-    for (int k = 0; k < 3; ++k)
+  // Allowances that could be one fewer, and too few wrong moves: penalties the climb walks down.
+  {
+    double loose = 10 * too_few_dead;
+    for (int k = 0; k < 3 && limits.tight; ++k)
       if (s.turns[k] > 0 && s.turns[k] < kUnlimited) {
         Stage fewer = s;
         --fewer.turns[k];
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     else if (a == "--tight") limits.tight = true;
     else if (a == "--max-random") limits.max_random = std::atof(next().c_str());
     else if (a == "--max-dead") limits.max_dead = std::atof(next().c_str());
+    else if (a == "--min-dead") limits.min_dead = std::atof(next().c_str());
     else if (a == "--apart") limits.apart = std::atof(next().c_str());
     else if (a == "--apart-from") apart_from.push_back(std::atoi(next().c_str()));
     else if (a == "--min-least") limits.min_least = std::atoi(next().c_str());
@@ -183,7 +187,7 @@ int main(int argc, char** argv) {
     if (changes(cand) > max_changes) continue;
     Score sc = score(cand, max_items, dead_weight, need, max_least, use_all, limits);
     if (!sc.ok) {
-      // Not yet tight: drift over candidates no looser than the current one.
+      // Not yet tight or without wrong moves: drift over candidates no further from it.
       if (!cs.ok && sc.loose < 99 && sc.loose <= cs.loose) {
         cur = cand;
         cs = sc;
