@@ -7,10 +7,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::session();
   reset_world();
-  const int32_t fill = size % 2 ? TILE_WALL : TILE_EMPTY;
   int32_t lock = -77;
-  read_stage_text(reinterpret_cast<const char*>(data), size, USER_STAGES, fill, &lock);
+  // The stage tools read user files as they are played.
+  read_stage_text(reinterpret_cast<const char*>(data), size, USER_STAGES, TILE_WALL, &lock);
   fuzz::check_tools_agree(data, size, stages::Format::user, USER_STAGES);
+
+  const int32_t fill = size % 2 ? TILE_WALL : TILE_EMPTY;
+  reset_world();
+  lock = -77;
+  read_stage_text(reinterpret_cast<const char*>(data), size, USER_STAGES, fill, &lock);
 
   static fuzz::StoreCopy first;
   fuzz::copy_store(first);
