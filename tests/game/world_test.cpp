@@ -183,6 +183,13 @@ TEST_F(WorldTest, WhatIsNotReadKeepsItsValueAndCellsTheirFill) {
   EXPECT_EQ(lock, 9);
   EXPECT_EQ(world.stage_store[11][20][20], 0);  // beyond the count nothing changes
 
+  // Endless input (a device that only ever gives white space) ends at the reader's limit.
+  std::string endless(STAGE_FILE_LIMIT, ' ');
+  endless += "8 8";
+  world.stage_start_x[1] = -99;
+  EXPECT_EQ(read_stage_text(endless.data(), endless.size(), 1, 0, nullptr), 0);
+  EXPECT_EQ(world.stage_start_x[1], -99);
+
   files.remove_file("data/stage.dat");
   world.stage_store[1][0][0] = 5;
   EXPECT_EQ(read_stage_file("data\\stage.dat", GAME_STAGES, 0, nullptr), 0);
