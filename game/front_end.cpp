@@ -21,12 +21,46 @@ namespace {
 const char* const STAGE_FILE = "data\\stage.dat";
 const char* const SAVE_FILE = "data\\save.dat";
 
-void save_after_clear() { write_save(); }
+// A stage the stage file did not hold whole is never played: an empty one would be cleared by
+// every step, and each clear would write the save file.
+bool stage_was_read(int32_t n) {
+  if (n >= 1 && n <= game_front.stages_read) return true;
+  std::fprintf(stderr, "stage %d is not in %s: there is nothing to play\n", n, "data/stage.dat");
+  return false;
+}
+
+// After a clear the save holds the next stage; when the file did not hold that one, back to
+// the menu.
+void save_after_clear() {
+  write_save();
+  if (stage_was_read(world.stage_number)) return;
+  clear_screen();
+  shell.game_state = STATE_MENU;
+}
 
 void start_stage(int32_t n) {
+  if (!stage_was_read(n)) return;
   world.stage_number = n;
   load_stage(n);
   shell.game_state = STATE_PLAY;
+}
+
+// The number of stages the stage file holds whole, from the first. The reader only says
+// whether every number it was asked for was there, so a file that stops early is read again
+// for fewer stages (the same numbers go to the same stages).
+int32_t read_game_stages() {
+  if (read_stage_file(STAGE_FILE, GAME_STAGES, 0, nullptr)) return GAME_STAGES;
+  int32_t whole = 0, cut = GAME_STAGES;  // stage `cut` is known not to be whole
+  while (cut - whole > 1) {
+    const int32_t middle = (whole + cut) / 2;
+    if (read_stage_file(STAGE_FILE, middle, 0, nullptr)) whole = middle;
+    else cut = middle;
+  }
+  char what[96];
+  if (whole == 0) std::snprintf(what, sizeof what, "no stage in it is whole; none is played");
+  else std::snprintf(what, sizeof what, "only stages 1 to %d are whole; no other is played", whole);
+  platform::report_unreadable(STAGE_FILE, what);
+  return whole;
 }
 }  // namespace
 
@@ -55,11 +89,14 @@ int write_save() {
 
 int32_t saved_stage() {
   FILE* f = platform::open_file(SAVE_FILE, "rt");
-  if (!f) return 1;
+  if (!f) return 1;  // no progress yet
   int32_t s = 0, c = 0;
   const int read = read_number(f, &s) && read_number(f, &c);
   std::fclose(f);
-  if (!read || s < 1 || s > world.stage_count || s > MAX_STAGES || c != check_value(s)) return 1;
+  if (!read || s < 1 || s > world.stage_count || s > MAX_STAGES || c != check_value(s)) {
+    platform::report_unreadable(SAVE_FILE, "it holds no saved stage; CONTINUE starts at stage 1");
+    return 1;
+  }
   return s;
 }
 
@@ -67,7 +104,7 @@ void game_setup() {
   init_rule_tables();
   shell.game_state = STATE_MENU;
   title_transition();
-  read_stage_file(STAGE_FILE, GAME_STAGES, 0, nullptr);
+  game_front.stages_read = read_game_stages();
   game_front.menu_cursor = MENU_START;
 }
 
@@ -106,6 +143,7 @@ void draw_game_menu() {
   set_text_colors(0x00FFFF, 0x000000, 0);
   text_out(170, 170, world.sound_off ? "OFF" : "ON");
   text_out(170, 190, world.light ? "5" : "6");
+  if (game_front.stages_read == 0) text_out(120, 215, "NO STAGES TO PLAY");  // why START does nothing
   end_text();
   blit_keyed(105, 20 * game_front.menu_cursor + 131, 2, 190, 60, 200, 70);
   present_frame(1, 0);

@@ -8,7 +8,8 @@ constexpr int GAME_STAGES = 50;
 enum MenuLine : int32_t { MENU_START = 0, MENU_CONTINUE = 1, MENU_SOUND = 2, MENU_LIGHT = 3 };
 
 struct GameFrontGlobals {
-  int32_t menu_cursor = MENU_START;
+  int32_t menu_cursor = MENU_START;  // selected menu line
+  int32_t stages_read = 0;           // stages 1..stages_read came whole from the stage file
 };
 extern GameFrontGlobals game_front;
 
@@ -17,6 +18,9 @@ void reset_game_front();
 // The program, before app_main: the dispatch table, the play hooks and the stage count.
 void install_game();
 
+// Set-up: the rule tables, the title, the stage file. Only the stages the file holds whole are
+// played; START, CONTINUE and the stage after a clear refuse any other (a line on standard
+// error, and the menu says so when there is none).
 void game_setup();
 void game_menu();
 void draw_game_menu();

@@ -44,21 +44,21 @@ int file_exists(const char* name) {
   return name && ::stat(native(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
+// The program's folder as a path, without a trailing separator; empty when unknown.
+static std::string own_folder() {
+  if (has_override) return folder_override;
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return std::string();
+  exe[n] = 0;
+  const std::string path = exe;
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? std::string() : cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
 char* program_folder(char* out, size_t capacity) {
   if (!out || capacity == 0) return out;
-  std::string folder;
-  if (has_override) {
-    folder = folder_override;
-  } else {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      exe[n] = 0;
-      folder = exe;
-      size_t cut = folder.find_last_of('/');
-      folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
-    }
-  }
+  std::string folder = own_folder();
   if (folder.empty()) folder = ".";
   // The engine joins names with backslashes; native_path turns them back into slashes.
   for (char& c : folder)
@@ -72,6 +72,36 @@ char* program_folder(char* out, size_t capacity) {
 void set_program_folder(const char* folder) {
   has_override = folder != nullptr;
   folder_override = folder ? folder : "";
+}
+
+static bool holds_data(const std::string& folder, const char* marker_file, const char* marker_folder) {
+  struct stat st;
+  const std::string base = folder.empty() ? std::string() : folder + "/";
+  if (marker_file && ::stat((base + native(marker_file)).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  return marker_folder && ::stat((base + native(marker_folder)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int work_in_program_folder_if_data_is_there(const char* marker_file, const char* marker_folder) {
+  if (holds_data(std::string(), marker_file, marker_folder)) return 0;
+  const std::string folder = own_folder();
+  if (folder.empty() || !holds_data(folder, marker_file, marker_folder) || ::chdir(folder.c_str()) != 0) return 0;
+  std::fprintf(stderr, "no %s or %s in the working folder: working in the program's folder %s\n",
+               marker_file ? marker_file : "", marker_folder ? marker_folder : "", folder.c_str());
+  return 1;
+}
+
+void report_unreadable(const char* name, const char* what) {
+  const std::string path = native(name);
+  errno = 0;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  const int reason = errno;
+  if (f) std::fclose(f);
+  std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(),
+               !f ? std::strerror(reason ? reason : ENOENT) : what ? what : "its contents are not usable");
+}
+
+void report_unwritable(const char* name) {
+  std::fprintf(stderr, "cannot write %s: %s\n", native(name).c_str(), std::strerror(errno ? errno : EIO));
 }
 
 namespace {

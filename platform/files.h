@@ -17,6 +17,18 @@ int file_exists(const char* name);
 char* program_folder(char* out, size_t capacity);
 // Tests: the folder program_folder reports from now on (null = the program's own again).
 void set_program_folder(const char* folder);
+// Start-up, before any file is opened: when the working folder holds neither `marker_file`
+// nor a folder `marker_folder` and the program's folder does, that becomes the working folder
+// (a program started from a file manager or from elsewhere finds its data). 1 = changed, and
+// one line on standard error says where the program now works.
+int work_in_program_folder_if_data_is_there(const char* marker_file, const char* marker_folder);
+
+// Readers of a data file that could not be used: one line on standard error naming the file,
+// "cannot read NAME: WHY", with the system's reason when the file cannot be opened, else `what`
+// (what is wrong with its contents).
+void report_unreadable(const char* name, const char* what);
+// Writers that do not go through replace_file: the same line for a file that cannot be written.
+void report_unwritable(const char* name);
 
 // Writers of a user's file: writes `size` bytes to a new file beside `name`, flushes it to
 // disk and renames it over `name`, so a failure never leaves a half-written file. 1 = done;

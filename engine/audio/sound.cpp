@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "platform/files.h"
 #include "platform/sound/wave_file.h"
 
 SoundGlobals sound;
@@ -87,7 +88,8 @@ int load_sound(const char* file_name, int voices) {
   uint32_t size = 0;
   platform::WaveFormat format;
   std::vector<uint8_t> data;
-  read_wave(path, &size, &format, &data);  // a failed read leaves size 0, and no buffer takes that
+  // A failed read leaves size 0, and no buffer takes that.
+  if (read_wave(path, &size, &format, &data) != 0) platform::report_unreadable(path, "not a sound this program plays");
   SoundSlot& s = sound.slots[slot];
   s.voice_count = voices < 1 ? 1 : voices > SOUND_VOICES ? SOUND_VOICES : voices;
   s.next_voice = 0;

@@ -13,7 +13,10 @@ void reset_colour_tables() { colour = ColourTables{}; }
 
 int load_palette_bmp(const char* path) {
   FILE* f = platform::open_file(path, "rb");
-  if (!f) return 0;
+  if (!f) {
+    platform::report_unreadable(path, nullptr);
+    return 0;
+  }
   std::fseek(f, 54, SEEK_SET);
   for (auto& e : colour.palette_entries) {
     // Bytes past the end of a short file read as 255, as end-of-file does.
@@ -23,6 +26,7 @@ int load_palette_bmp(const char* path) {
     e.blue = static_cast<uint8_t>(b0);
     e.flags = static_cast<uint8_t>(b3);
   }
+  if (std::feof(f)) platform::report_unreadable(path, "too short for 256 colours");
   std::fclose(f);
   platform::palette_set_entries(0, 256, colour.palette_entries);
   return 1;

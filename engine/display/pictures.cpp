@@ -55,7 +55,10 @@ int load_picture(int slot, const char* path, int width, int height) {
   create_picture_slot(slot, width, height);
   platform::Surface* s = slot_surface(slot);
   if (!s) return 0;
-  if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries)) return 0;
+  if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries)) {
+    platform::report_unreadable(path, "not a picture this program reads");
+    return 0;
+  }
   platform::surface_set_color_key(s, 0, 0);
   return 1;
 }
@@ -67,6 +70,7 @@ int load_picture_raw(int slot, const char* path, int width, int height) {
   if (!s || !platform::surface_lock(s, &access)) return 0;
   FILE* f = platform::open_file(path, "rb");
   if (!f) {
+    platform::report_unreadable(path, nullptr);
     platform::surface_unlock(s);
     return 0;
   }

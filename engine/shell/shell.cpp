@@ -9,6 +9,7 @@
 #include "engine/display/pictures.h"
 #include "engine/draw/draw.h"
 #include "engine/shell/input.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keys.h"
 
@@ -96,7 +97,9 @@ intptr_t window_proc(platform::WindowHandle window, uint32_t message, intptr_t w
 int app_main() {
   using namespace platform;
   const ShellSettings& settings = shell.settings;
+  work_in_program_folder_if_data_is_there("pal.bmp", "data");
   core.report_log = std::fopen(settings.log_name, "w");
+  if (!core.report_log) report_unwritable(settings.log_name);
   for (int& latch : input.key_latch) latch = 1;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     display.slot_present[slot] = 0;

@@ -58,6 +58,7 @@ int load_stage(int n) {
   world.piece_x = clamp_start(world.stage_start_x[n]) + INNER_FIRST;
   world.piece_y = clamp_start(world.stage_start_y[n]) + INNER_FIRST;
   world.anim_frame = 0;
+  world.anim_progress = 0;  // a miss in the middle of a move must not shorten the next one
   world.side = 1;
   world.pending_action = PENDING_NONE;
   blit_opaque(240, 0, 2, 0, 60, 80, 100);  // heading of the side panel

@@ -214,6 +214,21 @@ TEST_F(GameTest, TurnItemAndSwitchTurnTheDirectionalHazards) {
   EXPECT_EQ(seen[5].items, 1);
 }
 
+TEST_F(GameTest, AMissInTheMiddleOfAMoveLeavesTheNextMoveWhole) {
+  // Right and back, then left into the hazard (a miss in the middle of the move), a key that
+  // does nothing (the long frame after the miss passes), then right: the last move takes as
+  // long as the first.
+  h.frame_ms = 50;
+  auto seen = play({{When::menu, VK_SPACE}, {When::rest, VK_RIGHT}, {When::rest, VK_LEFT}, {When::rest, VK_LEFT},
+                    {When::rest, 'A'}, {When::rest, VK_RIGHT}});
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_EQ(seen[2].x, 3);
+  EXPECT_EQ(seen[4].x, 2);  // the stage started again
+  EXPECT_GE(seen[4].time_ms - seen[3].time_ms, 2400u);
+  EXPECT_EQ(seen[6].x, 3);
+  EXPECT_EQ(seen[6].time_ms - seen[5].time_ms, seen[2].time_ms - seen[1].time_ms);
+}
+
 TEST_F(GameTest, OneCellMoveTakesThreeFiftyMillisecondFrames) {
   h.frame_ms = 50;
   std::vector<int32_t> states;

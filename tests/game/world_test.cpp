@@ -32,6 +32,7 @@ TEST_F(WorldTest, LoadStageCopiesTheStageAndResetsTheAttempt) {
   world.side = -1;
   world.pending_action = PENDING_TURNED;
   world.anim_frame = 1;
+  world.anim_progress = 12.5;  // as a miss in the middle of a move leaves it
   world.stage_grid[5][5] = 7;
 
   ASSERT_EQ(load_stage(3), 1);
@@ -48,6 +49,7 @@ TEST_F(WorldTest, LoadStageCopiesTheStageAndResetsTheAttempt) {
   EXPECT_EQ(world.side, 1);
   EXPECT_EQ(world.pending_action, PENDING_NONE);
   EXPECT_EQ(world.anim_frame, 0);
+  EXPECT_EQ(world.anim_progress, 0);
 
   // Loading changes the grid, never the store.
   world.stage_grid[12][14] = 0;
