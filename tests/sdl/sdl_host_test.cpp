@@ -67,6 +67,17 @@ class SdlWindow : public ::testing::Test {
 
   uint64_t updates() { return sdl_host_stats(*host_).screen_updates; }
 
+  // Lets the window system say all it has to say after opening (each expose redraws), until
+  // it has been quiet for a while.
+  void settle() {
+    for (int quiet = 0, i = 0; quiet < 4 && i < 100; ++i) {
+      const uint64_t before = updates();
+      host_->pump_events();
+      host_->wait_ms(50);
+      quiet = updates() == before ? quiet + 1 : 0;
+    }
+  }
+
   void push_window_event(uint8_t what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -165,7 +176,7 @@ TEST_F(SdlWindow, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
   PaletteEntry palette[256];
   for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i), 0};
   show(frame, palette);
-  host_->pump_events();  // what the window system said on opening (it redraws)
+  settle();
   const uint64_t first = updates();
   for (int i = 0; i < 10; ++i) show(frame, palette);
   EXPECT_EQ(updates(), first);
