@@ -418,10 +418,10 @@ class SdlHost : public platform::Host {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
         texture_current_ = false;
-        show();
+        screen_current_ = false;
         break;
       case SDL_RENDER_TARGETS_RESET:  // the screen's contents are gone
-        show();
+        screen_current_ = false;
         break;
       default:
         break;
@@ -459,7 +459,7 @@ class SdlHost : public platform::Host {
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        show();
+        screen_current_ = false;  // redrawn once after this pump, however many came
         break;
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         read_refresh_rate();
