@@ -29,18 +29,32 @@ constexpr int END = -1;
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Sequential numeric input over any character source: `next()` gives the next byte or
+// Sequential numeric input over any character source: `source()` gives the next byte or
 // END. Stops after the 82nd number.
-template <class Next>
-int parse_numbers(Next next, StageFile& out, StageFileRefusal& refusal) {
+template <class Source>
+int parse_numbers(Source source, StageFile& out, StageFileRefusal& refusal) {
+  // A stage file is a few hundred bytes; the limit keeps a huge or endless one from
+  // holding up the game's one thread.
+  long consumed = 0;
+  bool too_long = false;
+  auto next = [&]() {
+    if (++consumed > STAGE_FILE_MAX_BYTES) {
+      too_long = true;
+      return END;
+    }
+    return source();
+  };
+  int numbers_read = 0;
+  auto refuse = [&](StageFileFault fault, int position, int32_t value) {
+    refusal = too_long ? StageFileRefusal{StageFileFault::TOO_LONG, numbers_read, 0}
+                       : StageFileRefusal{fault, position, value};
+    return 0;
+  };
   StageFile parsed;
   int c = next();
   for (int position = 1; position <= STAGE_FILE_NUMBERS; ++position) {
     while (is_blank(c)) c = next();
-    if (c == END) {
-      refusal = {StageFileFault::SHORT, position - 1, 0};
-      return 0;
-    }
+    if (c == END) return refuse(StageFileFault::SHORT, position - 1, 0);
     bool negative = false;
     if (c == '+' || c == '-') {
       negative = c == '-';
@@ -53,20 +67,14 @@ int parse_numbers(Next next, StageFile& out, StageFileRefusal& refusal) {
       ++digits;
       c = next();
     }
-    if (digits == 0 || !(c == END || c == ',' || is_blank(c))) {
-      refusal = {StageFileFault::NOT_A_NUMBER, position, 0};
-      return 0;
-    }
+    if (digits == 0 || !(c == END || c == ',' || is_blank(c)))
+      return refuse(StageFileFault::NOT_A_NUMBER, position, 0);
+    if (too_long) return refuse(StageFileFault::TOO_LONG, 0, 0);  // the number may be cut short
     if (negative) value = -value;
-    if (value < INT16_MIN || value > INT16_MAX) {
-      refusal = {StageFileFault::OUT_OF_16_BITS, position, 0};
-      return 0;
-    }
+    if (value < INT16_MIN || value > INT16_MAX) return refuse(StageFileFault::OUT_OF_16_BITS, position, 0);
     if (position <= STAGE_FILE_CODES) {
-      if (value < 0 || value > STAGE_FILE_MAX_CODE) {
-        refusal = {StageFileFault::BAD_CODE, position, static_cast<int32_t>(value)};
-        return 0;
-      }
+      if (value < 0 || value > STAGE_FILE_MAX_CODE)
+        return refuse(StageFileFault::BAD_CODE, position, static_cast<int32_t>(value));
       parsed.tiles[(position - 1) / STAGE_FILE_COLUMNS][(position - 1) % STAGE_FILE_COLUMNS] =
           static_cast<int16_t>(value);
     } else if (position == STAGE_FILE_CODES + 1) {
@@ -74,6 +82,7 @@ int parse_numbers(Next next, StageFile& out, StageFileRefusal& refusal) {
     } else {
       parsed.ChY = static_cast<int16_t>(value);
     }
+    numbers_read = position;
     if (position == STAGE_FILE_NUMBERS) break;  // nothing after the last number is read
     // One comma may close the field; a second one would leave an empty field.
     while (is_blank(c)) c = next();
@@ -138,6 +147,9 @@ std::string stage_file_refusal_text(const StageFileRefusal& r) {
       return "read";
     case StageFileFault::UNREADABLE:
       return std::string("cannot be read") + (r.value ? std::string(" (") + std::strerror(r.value) + ")" : "");
+    case StageFileFault::TOO_LONG:
+      return "more than " + std::to_string(STAGE_FILE_MAX_BYTES) + " bytes before its " +
+             std::to_string(STAGE_FILE_NUMBERS) + " numbers (" + std::to_string(r.position) + " read)";
     case StageFileFault::SHORT:
       return "short: " + std::to_string(r.position) + " of " + std::to_string(STAGE_FILE_NUMBERS) +
              " numbers";

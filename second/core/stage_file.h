@@ -14,6 +14,7 @@ constexpr int STAGE_FILE_ROWS = 8;      // rows 1..8 are loaded
 constexpr int STAGE_FILE_CODES = STAGE_FILE_COLUMNS * STAGE_FILE_ROWS;
 constexpr int STAGE_FILE_NUMBERS = STAGE_FILE_CODES + 2;  // the codes, then ChX and ChY
 constexpr int STAGE_FILE_MAX_CODE = 6;
+constexpr long STAGE_FILE_MAX_BYTES = 65536;  // read before the 82nd number, at most
 
 struct StageFile {
   int16_t tiles[STAGE_FILE_ROWS][STAGE_FILE_COLUMNS] = {};  // [row - 1][column - 1], codes 0..6
@@ -30,11 +31,12 @@ enum class StageFileFault {
   NOT_A_NUMBER,    // a field that is not an optionally signed run of digits
   OUT_OF_16_BITS,  // a number outside -32768..32767
   BAD_CODE,        // one of the 80 codes outside 0..6
+  TOO_LONG,        // the 82 numbers do not end within STAGE_FILE_MAX_BYTES
 };
 
 struct StageFileRefusal {
   StageFileFault fault = StageFileFault::NONE;
-  int position = 0;   // 1-based position of the number at fault; for SHORT, numbers found
+  int position = 0;   // 1-based position of the number at fault; SHORT, TOO_LONG: numbers read
   int32_t value = 0;  // BAD_CODE: the code read; UNREADABLE: errno when known
 };
 

@@ -100,6 +100,21 @@ TEST(SecondStageFile, RefusesWithReasonAndPlace) {
     }
     EXPECT_EQ(s.ChX, 77) << "a refused file leaves the record as it was";
   }
+  // A huge file is refused at the reader's limit, wherever the padding is.
+  {
+    StageFile s;
+    StageFileRefusal r;
+    const std::string padding(v2::STAGE_FILE_MAX_BYTES, ' ');
+    EXPECT_EQ(v2::read_stage_text(padding + numbers(","), s, r), 0);
+    EXPECT_EQ(r.fault, StageFileFault::TOO_LONG);
+    EXPECT_EQ(r.position, 0);
+    std::string last_apart = numbers(",", 81) + padding + "6";
+    EXPECT_EQ(v2::read_stage_text(last_apart, s, r), 0);
+    EXPECT_EQ(r.fault, StageFileFault::TOO_LONG);
+    EXPECT_EQ(r.position, 81);
+    EXPECT_EQ(v2::stage_file_refusal_text(r), "more than 65536 bytes before its 82 numbers (81 read)");
+    EXPECT_EQ(v2::read_stage_text(std::string(60000, '\n') + numbers(","), s, r), 1);
+  }
   // Signed fields are numbers: the start cell may be anything in 16 bits.
   StageFile s;
   StageFileRefusal r;
