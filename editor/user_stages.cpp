@@ -15,8 +15,20 @@ int read_user_stages(int32_t fill) {
     return 0;
   }
   std::fclose(probe);
-  // A file that ends early is no failure: what it does not hold keeps its value.
-  read_stage_file(USER_STAGE_FILE, EDITOR_STAGES, fill, &editor.edit_lock);
+  StageReadReport report;
+  read_stage_numbers_from_file(USER_STAGE_FILE, stage_store_tables(), EDITOR_STAGES, fill, &editor.edit_lock, &report);
+  if (report.numbers == 0) {
+    // Empty or not text of numbers at all: as good as no file, so nothing of it is played.
+    std::fprintf(stderr, "%s holds no stages\n", USER_STAGE_FILE);
+    return 0;
+  }
+  // A file that ends early is no failure: what it does not hold keeps its value. The user is
+  // told, since a damaged stage would otherwise look like one made that way. A file without
+  // the trailer (the edit lock) is whole.
+  const int32_t record_numbers = EDITOR_STAGES * STAGE_RECORD_NUMBERS;
+  if (report.first_failed >= 0 && report.first_failed < record_numbers)
+    std::fprintf(stderr, "%s is cut short or damaged at byte %zu: stages %d to %d are not whole\n", USER_STAGE_FILE,
+                 report.failed_at, 1 + report.first_failed / STAGE_RECORD_NUMBERS, EDITOR_STAGES);
   return 1;
 }
 

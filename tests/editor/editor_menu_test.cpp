@@ -1,6 +1,8 @@
 // The editor's menu, its two actions, the edit lock and the user stage file's absence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor_script.h"
 
 namespace {
@@ -152,6 +154,50 @@ TEST(EditorMenu, FileThatEndsEarlyKeepsWhatItDoesNotHold) {
   EXPECT_EQ(stored(1, 1, 0), 2);
   EXPECT_EQ(stored(1, 2, 0), 0);  // fill
   EXPECT_EQ(world.stage_start_x[2], 0);  // never read: as at load
+}
+
+TEST(EditorMenu, DamagedFileIsNamedOnStandardErrorAndOneWithoutNumbersPlaysNothing) {
+  const std::string whole = user_file_text({});
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* line;     // said once, and nothing else
+    int32_t play_state;   // where STAGE PLAY leads
+  };
+  const Case cases[] = {
+      {"whole", whole, nullptr, STATE_PLAY},
+      {"no trailer", user_file_text({}, ""), nullptr, STATE_PLAY},
+      {"empty", "", "usermap.dat holds no stages\n", STATE_MENU},
+      {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "usermap.dat holds no stages\n", STATE_MENU},
+      {"cut in stage 3", whole.substr(0, whole.size() * 25 / 100),
+       "usermap.dat is cut short or damaged at byte", STATE_PLAY},
+      {"garbage in stage 1", "1 2 3 4 5\n2 2 x 1 1", "usermap.dat is cut short or damaged at byte 14: stages 1 to 10",
+       STATE_PLAY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool edit : {false, true}) {
+      SCOPED_TRACE(edit ? "edit" : "play");
+      GameHarness h(install_editor);
+      h.write_file("usermap.dat", c.file);
+      EditorScript script(h, (edit ? open_editor() : open_play()) + std::vector<Step>{{{}, 3}});
+      testing::internal::CaptureStderr();
+      h.run(300);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(script.last_state, edit ? STATE_EDITING : c.play_state);
+      EXPECT_EQ(h.read_file("usermap.dat"), c.file);  // reading never writes
+      if (!c.line) {
+        EXPECT_EQ(said, "");
+        continue;
+      }
+      EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      if (c.play_state == STATE_MENU && edit) {  // edited as ten new stages, as without a file
+        EXPECT_EQ(world.stage_start_x[1], 10);
+        EXPECT_EQ(world.stage_turns[10][1], 10);
+      }
+    }
+  }
 }
 
 }  // namespace
