@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);
   const int zoom = v2window::zoom_from(argc, argv, std::getenv("VX_ZOOM"));
+  // SDL's audio would take over SIGINT and SIGTERM and turn them into quit events that only an
+  // SDL event loop reads: with Qt's loop, Ctrl+C, kill and a session's end would do nothing.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   auto host = make_sdl_host();  // only its audio output is used
   platform::set_host(host.get());
   int result = 0;

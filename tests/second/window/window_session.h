@@ -57,12 +57,13 @@ class WindowSession : public ::testing::Test {
     window = std::make_unique<MainWindow>(QString::fromStdString(folder_.string()), zoom);
     window->show();
     window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
     return *window;
   }
 
-  // Runs the event loop (ticks and all) until `done` or `seconds` have passed.
-  static bool wait_for(const std::function<bool()>& done, double seconds = 10) {
+  // Runs the event loop (ticks and all) until `done` or `seconds` have passed. The deadline only
+  // bounds a failing test: a machine busy with the whole suite may take many times the usual.
+  static bool wait_for(const std::function<bool()>& done, double seconds = 120) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;

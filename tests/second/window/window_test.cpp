@@ -156,7 +156,7 @@ TEST_F(WindowSession, StageOneIsClearedByKeyEventsThroughTheWindow) {
   auto tap = [&](Qt::Key k, const std::function<bool()>& done) {
     key_down(k);
     key_up(k);
-    return wait_for(done, 5);
+    return wait_for(done);
   };
   ASSERT_TRUE(tap(Qt::Key_Right, [] { return v2::game.ActCount == 1; }));
   EXPECT_EQ(v2::game.ChX, 3);
@@ -268,13 +268,13 @@ TEST_F(XServer, FramesReachTheScreenWhileTheGameHoldsTheEventLoop) {
   window = std::make_unique<MainWindow>(QString::fromStdString(path("")), 1);
   MainWindow& w = *window;
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
   const QPoint at = w.view()->mapTo(&w, QPoint(0, 0));
   auto on_screen = [&] {
     return w.screen()->grabWindow(w.winId(), at.x(), at.y(), 192, 192).toImage().convertToFormat(QImage::Format_RGB32);
   };
   // The first paint arrives through the event loop, in its own time on a busy machine.
-  ASSERT_TRUE(wait_for([&] { return on_screen() == PictureStore().title(); }, 10));
+  ASSERT_TRUE(wait_for([&] { return on_screen() == PictureStore().title(); }));
   // From here no event is processed between a frame and the grab.
   w.view_show({v2::PictureKind::ENDING, 0}, 0, 0);
   EXPECT_EQ(on_screen(), picture(v2::PictureKind::ENDING));
