@@ -163,11 +163,9 @@ int nearest_palette_index(const PaletteEntry* palette, int red, int green, int b
   return best;
 }
 
-int picture_draw_file(Surface* target, const char* path, int width, int height, const PaletteEntry* palette,
-                      int* cut_short) {
+int picture_draw_file(Surface* target, const char* path, int width, int height, const PaletteEntry* palette) {
   Bytes file;
   Header h;
-  if (cut_short) *cut_short = 0;
   if (!target || !palette || !read_all(path, file) || !read_header(file, h)) return 0;
   uint8_t map[256] = {};
   if (h.bits <= 8) read_colour_map(file, h, palette, map);
@@ -198,8 +196,6 @@ int picture_draw_file(Surface* target, const char* path, int width, int height, 
     return 1;
   }
   const uint64_t row_bytes = ((static_cast<uint64_t>(h.width) * h.bits + 31) / 32) * 4;
-  const uint64_t last_pixel_end = uint64_t{h.pixel_offset} + (h.height - 1) * row_bytes + (uint64_t(h.width) * h.bits + 7) / 8;
-  if (cut_short) *cut_short = file.size() < last_pixel_end ? 1 : 0;
   const uint32_t pixel_bytes = h.bits / 8;
   // Direct-colour pictures repeat few colours; remember the last match.
   uint32_t last_pixel = 0, last_index = 0;

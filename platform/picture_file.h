@@ -11,10 +11,8 @@ namespace platform {
 // `target` at (0, 0), each colour matched to the nearest entry of `palette` (an 8-bit picture
 // whose palette entry equals the display entry of the same index keeps its index). Pixels
 // beyond the file's picture are left as they were. 1 = drawn, 0 = missing or not a bitmap.
-// `cut_short`, when given, is set to 1 when the file ends before the last pixel of its own
-// picture (what it holds is drawn; run-length pictures are not measured), else 0.
 int picture_draw_file(Surface* target, const char* path, int width, int height,
-                      const PaletteEntry* palette, int* cut_short = nullptr);
+                      const PaletteEntry* palette);
 
 // Nearest palette entry to (r, g, b) by squared distance; ties to the lowest index.
 int nearest_palette_index(const PaletteEntry* palette, int red, int green, int blue);

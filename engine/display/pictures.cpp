@@ -55,13 +55,10 @@ int load_picture(int slot, const char* path, int width, int height) {
   create_picture_slot(slot, width, height);
   platform::Surface* s = slot_surface(slot);
   if (!s) return 0;
-  int cut_short = 0;
-  if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries, &cut_short)) {
+  if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries)) {
     platform::report_unreadable(path, "not a picture this program reads");
     return 0;
   }
-  // Drawn as far as it goes, but the user is told why part of it is missing.
-  if (cut_short) platform::report_unreadable(path, "cut short; the rest of the picture is missing");
   platform::surface_set_color_key(s, 0, 0);
   return 1;
 }
@@ -86,7 +83,6 @@ int load_picture_raw(int slot, const char* path, int width, int height) {
       int byte = std::fgetc(f);
       if (row < h && column < w) access.pixels[row * access.pitch + column] = static_cast<uint8_t>(byte);
     }
-  if (std::feof(f)) platform::report_unreadable(path, "cut short; the rest of the picture is missing");
   std::fclose(f);
   platform::surface_unlock(s);
   platform::surface_set_color_key(s, 0, 0);

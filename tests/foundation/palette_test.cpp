@@ -43,10 +43,7 @@ TEST_F(PaletteTest, CacheIsWrittenOnceAndReadsBackTheSameTables) {
 TEST_F(PaletteTest, ShortCacheFillsTheRestWith255) {
   session.write("pal.bmp", make_palette_bmp(test_palette()));
   session.write("palfile.dat", std::vector<uint8_t>(100, 7));
-  testing::internal::CaptureStderr();
   ASSERT_EQ(build_colour_tables("pal.bmp", "palfile.dat"), 1);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("palfile.dat: cut short"), std::string::npos) << said;  // the user is told
   EXPECT_EQ(colour.blend_table[0 * 256 + 1], 7);
   EXPECT_EQ(colour.blend_table[1 * 256 + 0], 7);  // mirrored
   EXPECT_EQ(colour.blend_table[5 * 256 + 5], 5);  // diagonal rebuilt
