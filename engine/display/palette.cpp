@@ -104,13 +104,15 @@ void mirror_blend_table() {
   }
 }
 
-void read_cache(FILE* f) {
-  // Not validated: a short file leaves 255 (end-of-file) in what it lacks.
+// The tables from a cache of exactly PALETTE_CACHE_BYTES bytes, in the order write_cache uses.
+void read_cache(const uint8_t* bytes) {
+  size_t at = 0;
   for (int a = 0; a < 256; ++a)
-    for (int b = a + 1; b < 256; ++b) colour.blend_table[a * 256 + b] = static_cast<uint8_t>(std::fgetc(f));
+    for (int b = a + 1; b < 256; ++b) colour.blend_table[a * 256 + b] = bytes[at++];
   mirror_blend_table();
-  for (int i = 0; i < SHADE_LEVELS * 256; ++i) colour.shade_tables[i] = static_cast<uint8_t>(std::fgetc(f));
-  for (int i = 256; i < SHADE_LEVELS * 256; ++i) colour.colour_ramps[i] = static_cast<uint8_t>(std::fgetc(f));
+  std::memcpy(colour.shade_tables, bytes + at, SHADE_LEVELS * 256);
+  at += SHADE_LEVELS * 256;
+  std::memcpy(colour.colour_ramps + 256, bytes + at, (SHADE_LEVELS - 1) * 256);
 }
 
 // A palette laid out for the nearest-colour search below.
@@ -186,9 +188,18 @@ void write_cache(const char* cache_path) {
 int build_colour_tables(const char* palette_path, const char* cache_path) {
   if (!load_palette_bmp(palette_path)) return 0;
   if (FILE* f = platform::open_file(cache_path, "rb")) {
-    read_cache(f);
+    // One byte more than a cache holds tells a long file from a whole one.
+    static uint8_t bytes[PALETTE_CACHE_BYTES + 1];
+    const size_t size = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    return 1;
+    if (size == PALETTE_CACHE_BYTES) {
+      read_cache(bytes);
+      return 1;
+    }
+    // A cut-short or foreign file would give wrong colours without a word: compute and rewrite.
+    platform::report_unreadable(cache_path, size < PALETTE_CACHE_BYTES
+                                                ? "too short for the colour tables; they are computed again"
+                                                : "too long for the colour tables; they are computed again");
   }
   compute_tables();
   write_cache(cache_path);  // when it cannot be written the tables live in memory only

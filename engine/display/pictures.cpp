@@ -16,6 +16,14 @@ const PictureFile STANDARD_PICTURES[PICTURE_FILES] = {
 
 namespace {
 
+// Reloads after the window comes back fail the same way each time: the file is named once a run.
+void report_unreadable_once(int slot, const char* path, const char* what) {
+  const bool known = slot >= 0 && slot < SLOT_COUNT;
+  if (known && display.slot_file_reported[slot]) return;
+  if (known) display.slot_file_reported[slot] = 1;
+  platform::report_unreadable(path, what);
+}
+
 // The clipping shared by the six copies: always against a 320 x 240 destination. Worked in 64
 // bits, where no argument can overflow it; a corner that then lies beyond the 32-bit range lies
 // outside every surface, and the copy is refused as the device would refuse it.
@@ -56,7 +64,7 @@ int load_picture(int slot, const char* path, int width, int height) {
   platform::Surface* s = slot_surface(slot);
   if (!s) return 0;
   if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries)) {
-    platform::report_unreadable(path, "not a picture this program reads");
+    report_unreadable_once(slot, path, "not a picture this program reads");
     return 0;
   }
   platform::surface_set_color_key(s, 0, 0);
@@ -70,7 +78,7 @@ int load_picture_raw(int slot, const char* path, int width, int height) {
   if (!s || !platform::surface_lock(s, &access)) return 0;
   FILE* f = platform::open_file(path, "rb");
   if (!f) {
-    platform::report_unreadable(path, nullptr);
+    report_unreadable_once(slot, path, nullptr);
     platform::surface_unlock(s);
     return 0;
   }

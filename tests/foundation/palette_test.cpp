@@ -1,7 +1,9 @@
 // The palette file and the colour tables with their cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "bmp_writer.h"
 #include "tests/support/engine_session.h"
@@ -40,17 +42,44 @@ TEST_F(PaletteTest, CacheIsWrittenOnceAndReadsBackTheSameTables) {
   EXPECT_EQ(std::memcmp(colour.colour_ramps + 256, computed.colour_ramps + 256, 13 * 256), 0);
 }
 
-TEST_F(PaletteTest, ShortCacheFillsTheRestWith255) {
+TEST_F(PaletteTest, ACacheOfAnyOtherSizeIsComputedAgainAndRewritten) {
   session.write("pal.bmp", make_palette_bmp(test_palette()));
-  session.write("palfile.dat", std::vector<uint8_t>(100, 7));
   ASSERT_EQ(build_colour_tables("pal.bmp", "palfile.dat"), 1);
+  const ColourTables computed = colour;
+  const std::vector<uint8_t> whole = session.read("palfile.dat");
+  ASSERT_EQ(whole.size(), size_t{PALETTE_CACHE_BYTES});
+  struct Case {
+    size_t size;
+    const char* line;  // standard error, once
+  } cases[] = {{0, "too short"}, {100, "too short"}, {PALETTE_CACHE_BYTES - 1, "too short"},
+               {PALETTE_CACHE_BYTES + 1, "too long"}, {2 * PALETTE_CACHE_BYTES, "too long"}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.size, 7);  // a colour that no table holds everywhere
+    session.write("palfile.dat", bytes);
+    reset_colour_tables();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(build_colour_tables("pal.bmp", "palfile.dat"), 1) << c.size;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("cannot read palfile.dat: "), 0u) << c.size << ": " << said;
+    EXPECT_NE(said.find(c.line), std::string::npos) << c.size << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.size << ": " << said;
+    EXPECT_EQ(std::memcmp(colour.blend_table, computed.blend_table, sizeof computed.blend_table), 0) << c.size;
+    EXPECT_EQ(std::memcmp(colour.shade_tables, computed.shade_tables, sizeof computed.shade_tables), 0) << c.size;
+    EXPECT_EQ(std::memcmp(colour.colour_ramps + 256, computed.colour_ramps + 256, 13 * 256), 0) << c.size;
+    EXPECT_EQ(session.read("palfile.dat"), whole) << c.size;
+  }
+  // A cache of the right size is used as it stands, whatever it holds, and said nothing about.
+  session.write("palfile.dat", std::vector<uint8_t>(PALETTE_CACHE_BYTES, 7));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(build_colour_tables("pal.bmp", "palfile.dat"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(colour.blend_table[0 * 256 + 1], 7);
   EXPECT_EQ(colour.blend_table[1 * 256 + 0], 7);  // mirrored
   EXPECT_EQ(colour.blend_table[5 * 256 + 5], 5);  // diagonal rebuilt
-  EXPECT_EQ(colour.blend_table[254 * 256 + 255], 255);
-  EXPECT_EQ(colour.shade_tables[13 * 256 + 255], 255);
-  EXPECT_EQ(colour.colour_ramps[13 * 256 + 255], 255);
-  EXPECT_EQ(session.read("palfile.dat").size(), 100u);  // a cache present is never rewritten
+  EXPECT_EQ(colour.blend_table[254 * 256 + 255], 7);
+  EXPECT_EQ(colour.shade_tables[13 * 256 + 255], 7);
+  EXPECT_EQ(colour.colour_ramps[13 * 256 + 255], 7);
+  EXPECT_EQ(session.read("palfile.dat").size(), size_t{PALETTE_CACHE_BYTES});
 }
 
 TEST_F(PaletteTest, ShortOrMissingPaletteFile) {

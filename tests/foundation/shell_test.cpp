@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "tests/support/engine_session.h"
 #include "platform/keys.h"
@@ -164,6 +165,31 @@ TEST_F(ShellTest, ReactivationRestoresAndReloadsPictures) {
   set_state_handlers(handlers);
   EXPECT_EQ(app_main(), 1);
   EXPECT_GE(step, 2);
+}
+
+TEST_F(ShellTest, APictureThatCannotBeReadIsNamedOncePerRunHoweverOftenTheWindowComesBack) {
+  static int step;
+  step = 0;
+  StateHandler handlers[STATE_COUNT] = {[] {
+    if (step < 3) {
+      platform::device_lose_surfaces();
+      platform::post_message(shell.main_window, platform::WM_ACTIVATEAPP, 1, 0);
+    } else {
+      static_cast<platform::HeadlessHost&>(platform::host()).set_key(platform::VK_ESCAPE, true);
+    }
+    ++step;
+  }};
+  set_state_handlers(handlers);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app_main(), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GE(step, 4);
+  for (const char* name : {"data/pic01.bmp", "data/pic07.bmp"}) {
+    const std::string line = std::string("cannot read ") + name;
+    const size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// "palfile.dat", the colour-table cache, read beside the shipped palette: every table byte is
-// the file's byte at its place (255 once the file has ended), and the blend table is the same
-// both ways round.
+// "palfile.dat", the colour-table cache, read beside the shipped palette: a file of any other
+// size than a whole cache is computed again and rewritten whole; every table byte is then the
+// cache's byte at its place, and the blend table is the same both ways round.
 #include <cstring>
 #include <vector>
 
@@ -27,7 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::write_input("pal.bmp", palette.data(), palette.size());
   fuzz::write_input("palfile.dat", data, size);
   FUZZ_CHECK(build_colour_tables("pal.bmp", "palfile.dat"));
-  auto byte = [&](size_t at) { return at < size ? data[at] : 255; };
+  std::vector<uint8_t> cache(data, data + size);
+  if (size != PALETTE_CACHE_BYTES) {
+    cache.assign(PALETTE_CACHE_BYTES + 1, 0);
+    FILE* f = std::fopen("palfile.dat", "rb");
+    FUZZ_CHECK(f);
+    cache.resize(std::fread(cache.data(), 1, cache.size(), f));
+    std::fclose(f);
+    FUZZ_CHECK(cache.size() == PALETTE_CACHE_BYTES);
+  }
+  auto byte = [&](size_t at) { return cache[at]; };
   size_t at = 0;
   for (int a = 0; a < 256; ++a) FUZZ_CHECK(colour.blend_table[a * 257] == a);
   for (int a = 0; a < 256; ++a)

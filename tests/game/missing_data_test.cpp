@@ -120,6 +120,7 @@ TEST(MissingData, EachFileThatCannotBeUsedIsNamedOnceOnStandardError) {
       {"data/snd05.wav", "RIFF", false, "data/snd05.wav: not a sound"},
       {"data/stage.dat", nullptr, false, "cannot read data/stage.dat: No such file"},
       {"report.txt", nullptr, true, "cannot write ./report.txt"},
+      {"palfile.dat", "cut short", false, "cannot read palfile.dat: too short"},
   };
   for (const Case& c : cases) {
     GameHarness h;
