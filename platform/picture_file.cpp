@@ -199,7 +199,7 @@ int picture_draw_file(Surface* target, const char* path, int width, int height, 
   const uint32_t pixel_bytes = h.bits / 8;
   // Direct-colour pictures repeat few colours; remember the last match.
   uint32_t last_pixel = 0, last_index = 0;
-  bool remembered = false;
+  bool remembered = false, cut_short = false;
   for (int y = 0; y < draw_h; ++y) {
     const uint64_t file_row = h.top_down ? y : (h.height - 1 - y);
     const uint64_t row_at = h.pixel_offset + file_row * row_bytes;
@@ -207,14 +207,20 @@ int picture_draw_file(Surface* target, const char* path, int width, int height, 
     for (int x = 0; x < draw_w; ++x) {
       if (h.bits <= 8) {
         const uint64_t at = row_at + (static_cast<uint64_t>(x) * h.bits) / 8;
-        if (at >= file.size()) break;
+        if (at >= file.size()) {
+          cut_short = true;
+          break;
+        }
         const uint32_t byte = file[at];
         const uint32_t index = h.bits == 8 ? byte : h.bits == 4 ? ((x & 1) ? (byte & 15) : (byte >> 4)) : (byte >> (7 - (x & 7))) & 1;
         out[x] = map[index];
         continue;
       }
       const uint64_t at = row_at + static_cast<uint64_t>(x) * pixel_bytes;
-      if (at + pixel_bytes > file.size()) break;
+      if (at + pixel_bytes > file.size()) {
+        cut_short = true;
+        break;
+      }
       uint32_t pixel = 0;
       for (uint32_t k = 0; k < pixel_bytes; ++k) pixel |= uint32_t{file[at + k]} << (8 * k);
       if (!remembered || pixel != last_pixel) {
@@ -226,7 +232,7 @@ int picture_draw_file(Surface* target, const char* path, int width, int height, 
     }
   }
   surface_unlock(target);
-  return 1;
+  return cut_short ? 2 : 1;
 }
 
 }  // namespace platform

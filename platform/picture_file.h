@@ -10,7 +10,8 @@ namespace platform {
 // Picture loader: draws the top-left width x height pixels of the file at `path` into
 // `target` at (0, 0), each colour matched to the nearest entry of `palette` (an 8-bit picture
 // whose palette entry equals the display entry of the same index keeps its index). Pixels
-// beyond the file's picture are left as they were. 1 = drawn, 0 = missing or not a bitmap.
+// beyond the file's picture are left as they were. 1 = drawn, 2 = drawn as far as the file
+// goes (its pixel data ends inside the part drawn), 0 = missing or not a bitmap.
 int picture_draw_file(Surface* target, const char* path, int width, int height,
                       const PaletteEntry* palette);
 

@@ -17,7 +17,7 @@ struct DisplayGlobals {
   int32_t slot_present[SLOT_COUNT] = {};
   int32_t slot_width[SLOT_COUNT] = {};
   int32_t slot_height[SLOT_COUNT] = {};
-  int32_t slot_file_reported[SLOT_COUNT] = {};  // 1 once the slot's unreadable file was named
+  char slot_reported_file[SLOT_COUNT][128] = {};  // the file last named as unusable, per slot
   platform::Rect present_rect = {0, 0, 320, 240};
   int32_t draw_target = -1;       // -1 = back buffer, 0..7 = picture slot
   int32_t screenshot_latch = 0;

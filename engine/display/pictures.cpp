@@ -1,6 +1,8 @@
 #include "engine/display/pictures.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/display/display.h"
@@ -16,11 +18,13 @@ const PictureFile STANDARD_PICTURES[PICTURE_FILES] = {
 
 namespace {
 
-// Reloads after the window comes back fail the same way each time: the file is named once a run.
+// Reloads after the window comes back fail the same way each time: a file is named once a run.
 void report_unreadable_once(int slot, const char* path, const char* what) {
-  const bool known = slot >= 0 && slot < SLOT_COUNT;
-  if (known && display.slot_file_reported[slot]) return;
-  if (known) display.slot_file_reported[slot] = 1;
+  if (slot >= 0 && slot < SLOT_COUNT) {
+    char* said = display.slot_reported_file[slot];
+    if (std::strncmp(said, path, sizeof display.slot_reported_file[slot]) == 0) return;
+    std::snprintf(said, sizeof display.slot_reported_file[slot], "%s", path);
+  }
   platform::report_unreadable(path, what);
 }
 
@@ -63,10 +67,12 @@ int load_picture(int slot, const char* path, int width, int height) {
   create_picture_slot(slot, width, height);
   platform::Surface* s = slot_surface(slot);
   if (!s) return 0;
-  if (!platform::picture_draw_file(s, path, width, height, colour.palette_entries)) {
+  const int drawn = platform::picture_draw_file(s, path, width, height, colour.palette_entries);
+  if (!drawn) {
     report_unreadable_once(slot, path, "not a picture this program reads");
     return 0;
   }
+  if (drawn == 2) report_unreadable_once(slot, path, "cut short; the part it lacks stays blank");
   platform::surface_set_color_key(s, 0, 0);
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "bmp_writer.h"
 #include "engine/display/pictures.h"
@@ -197,20 +198,27 @@ TEST_F(PicturesTest, HostilePictureFilesNeverReadPastTheirEnd) {
     const char* what;
     std::vector<uint8_t> bytes;
     int result;
+    const char* said;  // the one line on standard error
   } cases[] = {
-      {"truncated", truncated, 1},
-      {"absurd width", huge, 0},
-      {"negative width", negative_width, 0},
-      {"height INT_MIN", lowest_height, 0},
-      {"unknown depth", bad_bits, 0},
-      {"pixels beyond the file", lying_offset, 1},
-      {"not a bitmap", {'G', 'I', 'F', '8', '9', 'a'}, 0},
-      {"empty", {}, 0},
-      {"header only", header_only, 0},
+      {"truncated", truncated, 1, "cut short"},
+      {"absurd width", huge, 0, "not a picture"},
+      {"negative width", negative_width, 0, "not a picture"},
+      {"height INT_MIN", lowest_height, 0, "not a picture"},
+      {"unknown depth", bad_bits, 0, "not a picture"},
+      {"pixels beyond the file", lying_offset, 1, "cut short"},
+      {"not a bitmap", {'G', 'I', 'F', '8', '9', 'a'}, 0, "not a picture"},
+      {"empty", {}, 0, "not a picture"},
+      {"header only", header_only, 0, "not a picture"},
   };
+  int n = 0;
   for (const auto& c : cases) {
-    session.write("data/bad.bmp", c.bytes);
-    EXPECT_EQ(load_picture(5, "data\\bad.bmp", 8, 8), c.result) << c.what;
+    const std::string name = "data/bad" + std::to_string(n++) + ".bmp";
+    session.write(name, c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_picture(5, name.c_str(), 8, 8), c.result) << c.what;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("cannot read " + name + ": " + c.said), 0u) << c.what << ": " << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << c.what << ": " << said;  // one line
     EXPECT_EQ(display.slot_present[5], 1) << c.what;
   }
   // Run-length streams of random bytes, mostly small ones so that escapes are common, under
