@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -383,15 +385,26 @@ TEST(SdlHost, AudioPullsUntilClosed) {
 
 TEST(SdlHost, WaitReturnsAtTheTargetNotBefore) {
   auto host = make_sdl_host();
-  const uint32_t start = host->now_ms();
-  host->wait_until_ms(start - 5);  // already past: at once
-  EXPECT_LT(host->now_ms() - start, 10u);
+  // A loaded machine wakes a sleeper late now and then, a wait that oversleeps does so every
+  // time: the lateness that counts is the least of several tries. Early is wrong every time.
+  constexpr int TRIES = 8;
+  uint32_t least_late = UINT32_MAX;
+  for (int t = 0; t < TRIES; ++t) {
+    const uint32_t start = host->now_ms();
+    host->wait_until_ms(start - 5);  // already past: at once
+    least_late = std::min(least_late, host->now_ms() - start);
+  }
+  EXPECT_LT(least_late, 10u);
   for (uint32_t ms : {1u, 7u, 25u}) {
-    const uint32_t target = host->now_ms() + ms;
-    host->wait_until_ms(target);
-    const uint32_t now = host->now_ms();
-    EXPECT_GE(static_cast<int32_t>(now - target), 0);
-    EXPECT_LT(now - target, 15u) << ms;  // generous: a loaded machine wakes sleepers late
+    least_late = UINT32_MAX;
+    for (int t = 0; t < TRIES; ++t) {
+      const uint32_t target = host->now_ms() + ms;
+      host->wait_until_ms(target);
+      const uint32_t now = host->now_ms();
+      EXPECT_GE(static_cast<int32_t>(now - target), 0) << ms;
+      least_late = std::min(least_late, now - target);
+    }
+    EXPECT_LT(least_late, 15u) << ms;
   }
   // A duration is measured on the fine clock, so it never ends early however the milliseconds
   // fall.
