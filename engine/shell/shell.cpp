@@ -117,7 +117,7 @@ int app_main() {
   build_colour_tables("pal.bmp", "palfile.dat");
   alloc_font_record();
   load_pictures(settings.pictures, settings.picture_count);
-  init_sound();
+  if (!init_sound()) std::fputs("no sound output: the program plays without sound\n", stderr);
   music_init();
   joystick_init();
   for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) shell.sound_effects[i] = load_sound(settings.sound_files[i], 1);

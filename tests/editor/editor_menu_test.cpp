@@ -200,4 +200,16 @@ TEST(EditorMenu, DamagedFileIsNamedOnStandardErrorAndOneWithoutNumbersPlaysNothi
   }
 }
 
+TEST(EditorMenu, WithoutSoundOutputItSaysSoOnceAndTheMenuRuns) {
+  GameHarness h(install_editor);
+  h.host.audio_available = false;
+  h.write_file("usermap.dat", user_file_text({}));
+  EditorScript script(h, open_editor() + std::vector<Step>{{{}, 2}});
+  testing::internal::CaptureStderr();
+  h.run(300);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(script.last_state, STATE_EDITING);
+  EXPECT_EQ(said, "no sound output: the program plays without sound\n");
+}
+
 }  // namespace
