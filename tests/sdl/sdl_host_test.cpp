@@ -203,6 +203,8 @@ TEST_F(SdlWindow, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
       {"device lost and restored", -1, -1, 0, SDL_RENDER_DEVICE_RESET},
   };
   for (const Change& c : changes) {
+    // A late expose from the window system would redraw too: let it come before counting.
+    settle();
     if (c.pixel >= 0) frame[c.pixel] ^= 1;
     if (c.palette_entry >= 0) palette[c.palette_entry].green ^= 0x40;
     if (c.window_event) push_window_event(c.window_event);
