@@ -78,7 +78,9 @@ TEST(EditorSave, F6CleansUpTheStartOfEveryStageThenWritesAndLeaves) {
     SCOPED_TRACE(c.stage);
     const FileStage& s = saved[c.stage - 1];
     EXPECT_EQ(s.cells[c.start_y][7], 0);
-    if (c.start_y < 19) EXPECT_EQ(s.cells[c.start_y + 1][7], c.want_floor);
+    if (c.start_y < 19) {
+      EXPECT_EQ(s.cells[c.start_y + 1][7], c.want_floor);
+    }
   }
   // Stage 4's floor was set in memory, in row 30.
   EXPECT_EQ(world.stage_store[4][17][30], TILE_WALL);

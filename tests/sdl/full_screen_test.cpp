@@ -106,7 +106,9 @@ class FullScreen : public ::testing::Test {
       const bool wanted = expect[0] == '1';
       for (int i = 0; i < 100 && screen_.window_manager_running() != wanted; ++i) SDL_Delay(50);
       ASSERT_EQ(screen_.window_manager_running(), wanted);
-      if (wanted) ASSERT_TRUE(screen_.window_manager_maps_windows());
+      if (wanted) {
+        ASSERT_TRUE(screen_.window_manager_maps_windows());
+      }
     }
     unsetenv("VX_WINDOWED");
     host_ = make_sdl_host();

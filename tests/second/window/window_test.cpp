@@ -207,7 +207,9 @@ TEST_F(WindowSession, RightClickOnLabel1SelectsTheAnswersStage) {
     QTest::mouseClick(w.label(1), Qt::RightButton);
     EXPECT_EQ(text(1), c.label1) << c.answer;
     EXPECT_EQ(v2::game.Stage, c.stage) << c.answer;
-    if (c.told_not_loaded) EXPECT_EQ(text(2), v2::TEXT_NOT_LOADED) << c.answer;
+    if (c.told_not_loaded) {
+      EXPECT_EQ(text(2), v2::TEXT_NOT_LOADED) << c.answer;
+    }
     EXPECT_TRUE(w.ticking()) << c.answer;
     EXPECT_TRUE(game_menu_on(w)) << c.answer;
   }
