@@ -1,9 +1,9 @@
 #include "second/core/headless_machine.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "second/core/game.h"
+#include "second/core/raster_walk.h"
 
 namespace v2 {
 namespace {
@@ -112,32 +112,12 @@ void HeadlessMachine::view_show(Picture source, int sx, int sy) {
 
 void HeadlessMachine::view_line(int x1, int y1, int x2, int y2, uint32_t colour) {
   ++lines_drawn;
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  int x = x1, y = y1;
-  while (x != x2 || y != y2) {
-    plot(&view_screen, x, y, colour);
-    const int twice = 2 * error;
-    if (twice >= dy) { error += dy; x += step_x; }
-    if (twice <= dx) { error += dx; y += step_y; }
-  }
+  walk_line(x1, y1, x2, y2, [&](int x, int y) { plot(&view_screen, x, y, colour); });
 }
 
 void HeadlessMachine::view_circle(int cx, int cy, int radius, uint32_t colour) {
   circle_radii.push_back(radius);
-  int x = radius, y = 0, error = 1 - radius;
-  while (x >= y) {
-    const int points[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-    for (const auto& p : points) plot(&view_screen, cx + p[0], cy + p[1], colour);
-    ++y;
-    if (error < 0) {
-      error += 2 * y + 1;
-    } else {
-      --x;
-      error += 2 * (y - x) + 1;
-    }
-  }
+  walk_circle(cx, cy, radius, [&](int x, int y) { plot(&view_screen, x, y, colour); });
 }
 
 void HeadlessMachine::view_clear() { view_screen = view_persistent; }

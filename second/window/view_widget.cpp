@@ -1,10 +1,10 @@
 #include "second/window/view_widget.h"
 
 #include <QPainter>
-#include <cstdlib>
 #include <cstring>
 
 #include "second/core/machine.h"
+#include "second/core/raster_walk.h"
 #include "second/window/picture_store.h"
 
 namespace v2window {
@@ -35,33 +35,12 @@ void ViewWidget::plot(int x, int y, QRgb colour) {
 }
 
 void ViewWidget::line(int x1, int y1, int x2, int y2, QRgb colour) {
-  // Bresenham, stopping before the end point as a pen line does.
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
-  int err = dx + dy, x = x1, y = y1;
-  while (x != x2 || y != y2) {
-    plot(x, y, colour);
-    const int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x += step_x;
-    if (e2 <= dx) err += dx, y += step_y;
-  }
+  v2::walk_line(x1, y1, x2, y2, [&](int x, int y) { plot(x, y, colour); });
   repaint();
 }
 
 void ViewWidget::circle(int cx, int cy, int radius, QRgb colour) {
-  // Midpoint circle: each octant's points mirrored into the other seven.
-  int x = radius, y = 0, err = 1 - radius;
-  while (x >= y) {
-    const int px[8] = {x, y, -y, -x, -x, -y, y, x}, py[8] = {y, x, x, y, -y, -x, -x, -y};
-    for (int i = 0; i < 8; ++i) plot(cx + px[i], cy + py[i], colour);
-    ++y;
-    if (err < 0) {
-      err += 2 * y + 1;
-    } else {
-      --x;
-      err += 2 * (y - x) + 1;
-    }
-  }
+  v2::walk_circle(cx, cy, radius, [&](int x, int y) { plot(x, y, colour); });
   repaint();
 }
 
