@@ -57,6 +57,31 @@ std::string compare(const Rules& rules, const PlayState& st) {
   return d;
 }
 
+// The keys between a run's actions: each pressed key is let go after one pass, START is
+// chosen once the menu has stood for two passes, and a pass is ready for the next action
+// only when neither is under way and the piece rests.
+struct KeyPacer {
+  int menu_passes = 0, held = 0;
+
+  bool ready(GameHarness& g) {
+    menu_passes = shell.game_state == STATE_MENU ? menu_passes + 1 : 0;
+    if (held > 0) {
+      if (--held == 0) g.host.release_all_keys();
+      return false;
+    }
+    if (menu_passes >= 2) {
+      press(g, platform::VK_SPACE);
+      return false;
+    }
+    return GameHarness::at_rest();
+  }
+  // Holds `key` for the coming pass.
+  void press(GameHarness& g, int key) {
+    g.host.set_key(key, true);
+    held = 1;
+  }
+};
+
 // Starts the game, chooses START and plays stages 1..count with the solutions.
 struct Playthrough {
   std::vector<Stage> stages;
@@ -67,7 +92,8 @@ struct Playthrough {
   void run(GameHarness& h, bool expect_end) {
     std::vector<std::string> moves;
     for (const Stage& s : stages) moves.push_back(stages::solution_actions(s));
-    int menu_passes = 0, held = 0, current = 0;
+    KeyPacer keys;
+    int current = 0;
     size_t next = 0;
     Rules* rules = nullptr;
     std::vector<Rules> all;
@@ -75,17 +101,7 @@ struct Playthrough {
     PlayState model;
     h.frame_ms = 50;
     h.each_frame = [&](GameHarness& g, int) {
-      menu_passes = shell.game_state == STATE_MENU ? menu_passes + 1 : 0;
-      if (held > 0) {
-        if (--held == 0) g.host.release_all_keys();
-        return;
-      }
-      if (menu_passes >= 2) {
-        g.host.set_key(platform::VK_SPACE, true);
-        held = 1;
-        return;
-      }
-      if (!GameHarness::at_rest()) return;
+      if (!keys.ready(g)) return;
       if (world.stage_number != current) {
         if (current > 0 && next < moves[current - 1].size())
           faults.push_back("stage " + std::to_string(current) + " ended after " + std::to_string(next) + " actions");
@@ -112,8 +128,7 @@ struct Playthrough {
         g.stop();
         return;
       }
-      g.host.set_key(key_of(moves[current - 1][next++]), true);
-      held = 1;
+      keys.press(g, key_of(moves[current - 1][next++]));
     };
     // The closing picture after the last stage waits for Space.
     h.each_wait = [&](GameHarness& g) {
@@ -173,7 +188,8 @@ struct RandomPlay {
       all.emplace_back(s);
       least.push_back(stages::solution_actions(s));
     }
-    int menu_passes = 0, held = 0, current = 0, round = 0;
+    KeyPacer keys;
+    int current = 0, round = 0;
     uint32_t pressed_ms = 0;
     int pressed_frame = 0;
     bool acting = false;
@@ -203,17 +219,7 @@ struct RandomPlay {
     static const char* const kOutcome[4] = {"rest", "miss", "clear", "refused"};
     h.frame_ms = 50;
     h.each_frame = [&](GameHarness& g, int) {
-      menu_passes = shell.game_state == STATE_MENU ? menu_passes + 1 : 0;
-      if (held > 0) {
-        if (--held == 0) g.host.release_all_keys();
-        return;
-      }
-      if (menu_passes >= 2) {
-        g.host.set_key(platform::VK_SPACE, true);
-        held = 1;
-        return;
-      }
-      if (!GameHarness::at_rest()) return;
+      if (!keys.ready(g)) return;
       if (world.stage_number != current) {
         if (acting && expected != Outcome::clear)
           return fault(g, std::string("the game cleared the stage, the model says ") + kOutcome[int(expected)]);
@@ -251,8 +257,7 @@ struct RandomPlay {
           acting = true;
           pressed_ms = g.host.now_ms();
           pressed_frame = g.frames;
-          g.host.set_key('Q', true);
-          held = 1;
+          keys.press(g, 'Q');
           return;
         }
       }
@@ -263,8 +268,7 @@ struct RandomPlay {
       acting = true;
       pressed_ms = g.host.now_ms();
       pressed_frame = g.frames;
-      g.host.set_key(key_of(key), true);
-      held = 1;
+      keys.press(g, key_of(key));
     };
     h.each_wait = [&](GameHarness& g) {
       if (world.stage_number > world.stage_count) g.host.set_key(platform::VK_SPACE, true);  // the closing picture
