@@ -8,47 +8,11 @@
 #include <sstream>
 
 #include "editor_script.h"
-#include "engine/display/display.h"
-#include "platform/display_device.h"
+#include "slot_picture.h"
 
 namespace {
 
 using namespace platform;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Picture copy_slot(int slot) {
-  Picture p;
-  Surface* s = slot_surface(slot);
-  SurfaceAccess a;
-  if (!s || !surface_lock(s, &a)) return p;
-  p.width = a.width;
-  p.height = a.height;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) p.pixels.push_back(a.pixels[y * a.pitch + x]);
-  surface_unlock(s);
-  return p;
-}
-
-int frame_at(const CapturedFrame& f, int x, int y) { return f.pixels[static_cast<size_t>(y) * f.width + x]; }
-
-// Pixels of the frame at (x, y) that differ from the w x h rectangle of `source` at (sx, sy);
-// keyed: source pixels of index 0 are not compared.
-int differences(const CapturedFrame& f, int x, int y, const Picture& source, int sx, int sy, int w, int h,
-                bool keyed = false) {
-  int count = 0;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const int want = source.at(sx + i, sy + j);
-      if (keyed && want == 0) continue;
-      count += frame_at(f, x + i, y + j) != want;
-    }
-  return count;
-}
 
 // Pixels that differ between two frames inside (x1, y1)-(x2, y2), and outside it.
 int changed(const CapturedFrame& a, const CapturedFrame& b, int x1, int y1, int x2, int y2, bool outside = false) {

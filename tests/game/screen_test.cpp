@@ -11,42 +11,10 @@
 #include "platform/display_device.h"
 #include "platform/keys.h"
 #include "player.h"
+#include "slot_picture.h"
 #include "stage_fixture.h"
 
 namespace {
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Picture copy_slot(int slot) {
-  Picture p;
-  platform::Surface* s = slot_surface(slot);
-  platform::SurfaceAccess a;
-  if (!s || !platform::surface_lock(s, &a)) return p;
-  p.width = a.width;
-  p.height = a.height;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) p.pixels.push_back(a.pixels[y * a.pitch + x]);
-  platform::surface_unlock(s);
-  return p;
-}
-
-// Pixels of `frame` at (x, y) that differ from the w x h rectangle of `source` at (sx, sy);
-// keyed: source pixels of index 0 are not compared.
-int differences(const platform::CapturedFrame& frame, int x, int y, const Picture& source, int sx, int sy, int w,
-                int h, bool keyed) {
-  int count = 0;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const int want = source.at(sx + i, sy + j);
-      if (keyed && want == 0) continue;
-      if (frame.pixels[static_cast<size_t>(y + j) * frame.width + x + i] != want) ++count;
-    }
-  return count;
-}
 
 // Pixels that differ between two frames inside (x, y)-(x + w, y + h).
 int changed(const platform::CapturedFrame& a, const platform::CapturedFrame& b, int x, int y, int w, int h) {
@@ -74,6 +42,13 @@ class ScreenTest : public ::testing::Test {
     final_picture = copy_slot(7);
   }
   bool pictures_ready() const { return sheet.width == 200 && title.width == 200 && final_picture.width == 320; }
+  // The last frame kept that shows the play screen's panel heading, or null.
+  const platform::CapturedFrame* last_play_screen() const {
+    const platform::CapturedFrame* screen = nullptr;
+    for (const auto& f : h.host.frames)
+      if (differences(f, 240, 0, sheet, 0, 60, 80, 40, false) == 0) screen = &f;
+    return screen;
+  }
   GameHarness h;
   Picture sheet, title, final_picture;
 };
@@ -129,9 +104,7 @@ TEST_F(ScreenTest, PlayScreenShowsHeadingMinimapAndCounts) {
   h.run(5000);
   ASSERT_TRUE(pictures_ready());
   // The last play screen: after two steps right the first item is gone.
-  const platform::CapturedFrame* screen = nullptr;
-  for (const auto& f : h.host.frames)
-    if (differences(f, 240, 0, sheet, 0, 60, 80, 40, false) == 0) screen = &f;
+  const platform::CapturedFrame* screen = last_play_screen();
   ASSERT_NE(screen, nullptr) << "no frame with the panel heading";
   auto minimap_cell = [&](int i, int j, int code) {
     return differences(*screen, 240 + 4 * i, 160 + 4 * j, sheet, 80 + 4 * code, 60, 4, 4, false);
@@ -166,9 +139,7 @@ TEST_F(ScreenTest, UnlimitedTurnsAndTenItemsOrMore) {
   };
   h.run(5000);
   ASSERT_TRUE(pictures_ready());
-  const platform::CapturedFrame* screen = nullptr;
-  for (const auto& f : h.host.frames)
-    if (differences(f, 240, 0, sheet, 0, 60, 80, 40, false) == 0) screen = &f;
+  const platform::CapturedFrame* screen = last_play_screen();
   ASSERT_NE(screen, nullptr) << "no frame with the panel heading";
   EXPECT_EQ(differences(*screen, 285, 60, sheet, 180, 20, 20, 20, true), 0);  // C: the count 10
   EXPECT_EQ(differences(*screen, 285, 80, sheet, 40, 20, 20, 20, true), 0);   // X: 3
