@@ -138,7 +138,9 @@ struct Playthrough {
       }
     };
     h.run(200000);
-    if (expect_end) EXPECT_FALSE(h.hit_limit);
+    if (expect_end) {
+      EXPECT_FALSE(h.hit_limit);
+    }
   }
 };
 
@@ -309,7 +311,9 @@ TEST_P(RandomPlayAgrees, OnEveryShippedStage) {
   EXPECT_GT(p.outcomes[int(Outcome::rest)], 0);
   EXPECT_GT(p.outcomes[int(Outcome::refused)], 0);
   EXPECT_EQ(p.outcomes[int(Outcome::clear)], g.last - g.first + 1);
-  if (hazards) EXPECT_GT(p.outcomes[int(Outcome::miss)], 0);
+  if (hazards) {
+    EXPECT_GT(p.outcomes[int(Outcome::miss)], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, RandomPlayAgrees,

@@ -96,9 +96,13 @@ TEST_F(TextTest, BoxAlignment) {
     const Box b = changed(100);
     ASSERT_FALSE(b.empty()) << c.code;
     EXPECT_EQ(b.top, 30) << c.code;
-    if (c.code == 21) EXPECT_EQ(b.left, 20) << c.what;
-    else if (c.code == 20) EXPECT_EQ(b.right, 300) << c.what;
-    else EXPECT_LE(std::abs((b.left - 20) - (300 - b.right)), 1) << c.what << " code " << c.code;
+    if (c.code == 21) {
+      EXPECT_EQ(b.left, 20) << c.what;
+    } else if (c.code == 20) {
+      EXPECT_EQ(b.right, 300) << c.what;
+    } else {
+      EXPECT_LE(std::abs((b.left - 20) - (300 - b.right)), 1) << c.what << " code " << c.code;
+    }
   }
 }
 

@@ -150,7 +150,9 @@ TEST_F(TickTest, TheGridsEdgeAndUnknownCodesHoldTheCharacter) {
     m.tick_with({c.key});
     EXPECT_EQ(game.ChX, c.end_x);
     EXPECT_EQ(game.ChY, c.end_y);
-    if (c.end_x == c.start_x && c.end_y == c.start_y) EXPECT_EQ(m.frames_shown, frames);
+    if (c.end_x == c.start_x && c.end_y == c.start_y) {
+      EXPECT_EQ(m.frames_shown, frames);
+    }
     EXPECT_EQ(deaths(), 0);
   }
   // A code without a tile draws nothing.
