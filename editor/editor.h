@@ -36,8 +36,8 @@ int count_item_tiles();
 void new_stage(int s);
 
 // Reads "usermap.dat" into stages 1..10 and edit_lock, every cell of a stage first set to
-// `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened
-// (nothing changed).
+// `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened or read
+// (nothing changed) or holds no number; one line on standard error says which.
 int read_user_stages(int32_t fill);
 // Writes stages 1..10 and edit_lock to "usermap.dat" (beside it, then renamed over). 1 = written;
 // on a failure the old file is untouched.

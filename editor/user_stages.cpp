@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "engine/world/stage_file.h"
@@ -11,10 +13,19 @@ const char* const USER_STAGE_FILE = "usermap.dat";
 int read_user_stages(int32_t fill) {
   FILE* probe = platform::open_file(USER_STAGE_FILE, "rt");
   if (!probe) {
-    std::fprintf(stderr, "cannot read %s\n", USER_STAGE_FILE);
+    platform::report_unreadable(USER_STAGE_FILE, nullptr);
     return 0;
   }
+  // A folder of that name opens but cannot be read: that is said as such, not as a file
+  // without numbers.
+  errno = 0;
+  const bool read_error = std::fgetc(probe) == EOF && std::ferror(probe);
+  const int reason = errno ? errno : EIO;
   std::fclose(probe);
+  if (read_error) {
+    platform::report_unreadable(USER_STAGE_FILE, std::strerror(reason));
+    return 0;
+  }
   StageReadReport report;
   read_stage_numbers_from_file(USER_STAGE_FILE, stage_store_tables(), EDITOR_STAGES, fill, &editor.edit_lock, &report);
   if (report.numbers == 0) {

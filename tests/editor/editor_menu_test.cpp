@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "editor_script.h"
 
@@ -107,6 +108,33 @@ TEST(EditorMenu, MissingFileEditsTenNewStagesAndPlaysNothing) {
     EXPECT_EQ(world.stage_turns[s][0], 0);
     EXPECT_EQ(world.stage_turns[s][1], 10);
     EXPECT_EQ(world.stage_turns[s][2], 0);
+  }
+}
+
+TEST(EditorMenu, FileThatCannotBeReadIsNamedWithTheReason) {
+  struct Case {
+    const char* name;
+    bool folder;  // usermap.dat is a folder; else there is none
+    const char* line;
+  };
+  const Case cases[] = {
+      {"missing", false, "cannot read usermap.dat: No such file or directory\n"},
+      {"a folder", true, "cannot read usermap.dat: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool edit : {false, true}) {
+      SCOPED_TRACE(edit ? "edit" : "play");
+      GameHarness h(install_editor);
+      if (c.folder) std::filesystem::create_directory(h.path("usermap.dat"));
+      EditorScript script(h, (edit ? open_editor() : open_play()) + std::vector<Step>{{{}, 3}});
+      testing::internal::CaptureStderr();
+      h.run(300);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(script.last_state, edit ? STATE_EDITING : STATE_MENU);  // edited as ten new stages
+      EXPECT_EQ(said, c.line);
+      EXPECT_EQ(std::filesystem::is_directory(h.path("usermap.dat")), c.folder);
+    }
   }
 }
 
