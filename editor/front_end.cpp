@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include <cstdio>
+
 #include "engine/display/display.h"
 #include "engine/display/pictures.h"
 #include "engine/draw/draw.h"
@@ -44,7 +46,12 @@ void start_editing() {
   clear_screen();
   wait_seconds(0.2);
   world.stage_number = 1;
-  if (editor.edit_lock == 0) shell.game_state = STATE_EDITING;
+  if (editor.edit_lock == 0) {
+    shell.game_state = STATE_EDITING;
+    return;
+  }
+  // The screen only goes blank and the menu comes back, so the reason is given here.
+  std::fprintf(stderr, "usermap.dat is locked against editing: its last number is %d, not 0\n", editor.edit_lock);
 }
 }  // namespace
 

@@ -71,7 +71,7 @@ TEST(EditorMenu, PlayReadsWithWallsAndEditReadsWithEmptyCells) {
   EXPECT_EQ(editor.selected_tile, 1);
 }
 
-TEST(EditorMenu, LockedFilePlaysButDoesNotOpenTheEditor) {
+TEST(EditorMenu, LockedFilePlaysButDoesNotOpenTheEditorAndSaysWhy) {
   for (bool edit : {true, false}) {
     SCOPED_TRACE(edit ? "edit" : "play");
     GameHarness h(install_editor);
@@ -81,9 +81,12 @@ TEST(EditorMenu, LockedFilePlaysButDoesNotOpenTheEditor) {
     script.observe = [&](GameHarness&) {
       if (shell.game_state != STATE_MENU && shell.game_state != STATE_NEW_GAME) most = shell.game_state;
     };
+    testing::internal::CaptureStderr();
     h.run(edit ? 40 : 200);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(most, edit ? STATE_MENU : STATE_PLAY);
     EXPECT_EQ(editor.edit_lock, 1);
+    EXPECT_EQ(said, edit ? "usermap.dat is locked against editing: its last number is 1, not 0\n" : "");
   }
 }
 
