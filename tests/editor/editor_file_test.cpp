@@ -11,6 +11,7 @@
 #include "editor_script.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
+#include "slot_picture.h"
 #include "tools/stage_solver/stage_solver.h"
 
 namespace {
@@ -322,9 +323,11 @@ TEST(EditorSave, EditedStageSavedProvedAndPlayedToTheEnd) {
     }
   };
   bool banner = false;
+  Picture closing_picture;
   play.each_wait = [&](GameHarness& g) {
     if (world.stage_number > EDITOR_STAGES) {
       banner = true;
+      if (!closing_picture.width) closing_picture = copy_slot(7);
       g.host.set_key(VK_SPACE, true);
     }
   };
@@ -332,6 +335,16 @@ TEST(EditorSave, EditedStageSavedProvedAndPlayedToTheEnd) {
   EXPECT_FALSE(play.hit_limit);
   EXPECT_TRUE(banner);
   EXPECT_EQ(code, 1);
+  // The closing frame (the last before the shutdown's): the top strip of the closing picture
+  // across the middle of a cleared screen.
+  ASSERT_GE(closing_picture.height, 80);
+  ASSERT_GE(play.host.frames.size(), 2u);
+  const platform::CapturedFrame& closing = play.host.frames[play.host.frames.size() - 2];
+  EXPECT_EQ(differences(closing, 0, 80, closing_picture, 0, 0, 320, 80), 0);
+  int lit = 0;
+  for (int y : {0, 79, 160, 239})
+    for (int x = 0; x < 320; ++x) lit += frame_at(closing, x, y) != 0;
+  EXPECT_EQ(lit, 0);
   EXPECT_EQ(play.read_file("usermap.dat"), saved);
   std::filesystem::remove(saved_path);
 }
