@@ -17,6 +17,7 @@ struct EditorGlobals {
   int32_t edit_lock = 0;                      // the file's last number; editing opens only at 0
   int32_t save_failed = 0;                    // 1 after an F6 whose write failed: the notice shows
   int32_t retry_held = 0;                     // 1 while F6 stays down after a failed write: no retry yet
+  char trailer_text[512] = {};                // the file's words after the edit lock (the author's), saved again
 };
 extern EditorGlobals editor;
 
@@ -39,6 +40,6 @@ void new_stage(int s);
 // `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened or read
 // (nothing changed) or holds no number; one line on standard error says which.
 int read_user_stages(int32_t fill);
-// Writes stages 1..10 and edit_lock to "usermap.dat" (beside it, then renamed over). 1 = written;
-// on a failure the old file is untouched.
+// Writes stages 1..10, edit_lock and the words read after it to "usermap.dat" (beside it, then
+// renamed over). 1 = written; on a failure the old file is untouched.
 int write_user_stages();

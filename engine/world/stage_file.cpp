@@ -15,6 +15,6 @@ int read_stage_text(const char* data, size_t size, int count, int32_t fill, int3
   return read_stage_numbers(source, stage_store_tables(), count, fill, edit_lock, nullptr);
 }
 
-int write_user_stage_file(const char* name, int32_t edit_lock) {
-  return write_stage_numbers_file(name, stage_store_tables(), USER_STAGES, &edit_lock);
+int write_user_stage_file(const char* name, int32_t edit_lock, const char* trailer_text) {
+  return write_stage_numbers_file(name, stage_store_tables(), USER_STAGES, &edit_lock, trailer_text);
 }

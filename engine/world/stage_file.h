@@ -15,6 +15,7 @@ StageTables stage_store_tables();
 int read_stage_file(const char* name, int count, int32_t fill, int32_t* edit_lock);
 // The same from `size` bytes of text in memory.
 int read_stage_text(const char* data, size_t size, int count, int32_t fill, int32_t* edit_lock);
-// Editor: stages 1..USER_STAGES of the store and the trailer with `edit_lock`, as the 211 lines
-// of a user stage file, written beside `name` and renamed over it. 1 = written.
-int write_user_stage_file(const char* name, int32_t edit_lock);
+// Editor: stages 1..USER_STAGES of the store and the trailer with `edit_lock` (and
+// `trailer_text` after it, see format_stage_text), as the 211 lines of a user stage file,
+// written beside `name` and renamed over it. 1 = written.
+int write_user_stage_file(const char* name, int32_t edit_lock, const char* trailer_text = nullptr);

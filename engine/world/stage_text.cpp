@@ -142,7 +142,8 @@ int read_stage_numbers_from_file(const char* name, const StageTables& tables, in
   return complete;
 }
 
-size_t format_stage_text(const StageTables& t, int count, const int32_t* edit_lock, char* out, size_t capacity) {
+size_t format_stage_text(const StageTables& t, int count, const int32_t* edit_lock, char* out, size_t capacity,
+                         const char* trailer_text) {
   if (!out) return 0;
   if (count > t.capacity) count = t.capacity;
   size_t at = 0;
@@ -156,15 +157,19 @@ size_t format_stage_text(const StageTables& t, int count, const int32_t* edit_lo
   }
   if (edit_lock && fits) {
     char sentence[128];
-    const size_t length = platform::utf8_to_cp932(TRAILER_SENTENCE, sentence, sizeof sentence);
-    fits = append_number(out, capacity, &at, *edit_lock, " ") && append(out, capacity, &at, sentence, length) &&
+    const bool own_text = trailer_text && trailer_text[0];
+    const size_t length = own_text ? std::strlen(trailer_text)
+                                   : platform::utf8_to_cp932(TRAILER_SENTENCE, sentence, sizeof sentence);
+    fits = append_number(out, capacity, &at, *edit_lock, " ") &&
+           append(out, capacity, &at, own_text ? trailer_text : sentence, length) &&
            append(out, capacity, &at, "\r\n", 2);
   }
   return fits ? at : 0;
 }
 
-int write_stage_numbers_file(const char* name, const StageTables& tables, int count, const int32_t* edit_lock) {
-  const size_t size = format_stage_text(tables, count, edit_lock, text_scratch, sizeof text_scratch);
+int write_stage_numbers_file(const char* name, const StageTables& tables, int count, const int32_t* edit_lock,
+                             const char* trailer_text) {
+  const size_t size = format_stage_text(tables, count, edit_lock, text_scratch, sizeof text_scratch, trailer_text);
   if (size == 0) return 0;
   return platform::replace_file(name, text_scratch, size);
 }

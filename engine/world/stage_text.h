@@ -65,8 +65,12 @@ int read_stage_numbers_from_file(const char* name, const StageTables& tables, in
 
 // The text of records 1..count: per stage a line "%d %d %d %d %d" (start x, y, C, X, Z) and 20
 // lines of the cells of rows 10..29, columns 10..29, codes separated by one space; then, when
-// `edit_lock` is given, the trailer line "%d このマップは（　　　　）によって作成されました" in
-// code page 932. Lines end with CR LF. Returns the bytes written, 0 when `capacity` is too small.
-size_t format_stage_text(const StageTables& tables, int count, const int32_t* edit_lock, char* out, size_t capacity);
+// `edit_lock` is given, the trailer line: the lock, one space and `trailer_text` (bytes as they
+// stand, without a line end), or when that is null or empty the sentence
+// "このマップは（　　　　）によって作成されました" in code page 932. Lines end with CR LF.
+// Returns the bytes written, 0 when `capacity` is too small.
+size_t format_stage_text(const StageTables& tables, int count, const int32_t* edit_lock, char* out, size_t capacity,
+                         const char* trailer_text = nullptr);
 // Writes that text to `name` through replace_file. 1 = written.
-int write_stage_numbers_file(const char* name, const StageTables& tables, int count, const int32_t* edit_lock);
+int write_stage_numbers_file(const char* name, const StageTables& tables, int count, const int32_t* edit_lock,
+                             const char* trailer_text = nullptr);

@@ -2,6 +2,7 @@
 // hand-made values, and playing what was saved to the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -128,6 +129,39 @@ TEST(EditorSave, SavedFileIsByteExactAndReadsBackTheSame) {
   const size_t n = utf8_to_cp932("0 このマップは（　　　　）によって作成されました\r\n", trailer, sizeof trailer);
   ASSERT_GT(written.size(), n);
   EXPECT_EQ(written.substr(written.size() - n), std::string(trailer, n));
+}
+
+TEST(EditorSave, TheAuthorsWordsAfterTheLockAreSavedAgain) {
+  auto cp932 = [](const char* utf8) {
+    char bytes[256];
+    return std::string(bytes, utf8_to_cp932(utf8, bytes, sizeof bytes));
+  };
+  const std::string blank = cp932("このマップは（　　　　）によって作成されました");
+  const std::string named = cp932("このマップは（ＴＡＲＯ）によって作成されました");
+  const std::string records = user_file_text({}, "");
+  struct Case {
+    const char* name;
+    std::string trailer;  // after the ten records
+    std::string saved;    // the saved file's last line
+  };
+  const Case cases[] = {
+      {"a name", "0 " + named + "\r\n", "0 " + named + "\r\n"},
+      {"words on a line of their own stay out", "0\r\nsomething else\r\n", "0 " + blank + "\r\n"},
+      {"white space after the lock, no line end", "0 \t words  ", "0 words  \r\n"},
+      {"no trailer", "", "0 " + blank + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", records + c.trailer);
+    EditorScript script(h, open_editor() + save);
+    h.run(200);
+    EXPECT_EQ(script.last_state, STATE_MENU);
+    const std::string written = h.read_file("usermap.dat");
+    ASSERT_GT(written.size(), c.saved.size());
+    EXPECT_EQ(written.substr(written.size() - c.saved.size()), c.saved);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 211);
+  }
 }
 
 // A file whose first start is in the corner, away from the cursor's cell (10, 10).
