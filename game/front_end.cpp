@@ -43,6 +43,7 @@ void start_stage(int32_t n) {
   world.stage_number = n;
   load_stage(n);
   shell.game_state = STATE_PLAY;
+  ignore_button_until_released(2);  // the pad button that picks a menu line is also C
 }
 
 // The number of stages the stage file holds whole, from the first. The reader only says

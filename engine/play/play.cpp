@@ -107,13 +107,16 @@ void flash_view(int x, int y, int left, int top, int right, int bottom) {
 bool play_ended() { return shell.game_state == STATE_ENDED; }
 
 int key_taken(int joystick_button, int virtual_key) {
-  return input.joy_buttons[joystick_button] == 1 || key_is_down(virtual_key);
+  const bool button = input.joy_buttons[joystick_button] == 1 && joystick_button != play.held_menu_button;
+  return button || key_is_down(virtual_key);
 }
 }  // namespace
 
 void reset_play() { play = PlayGlobals{}; }
 
 void set_play_hooks(const PlayHooks& hooks) { play.hooks = hooks; }
+
+void ignore_button_until_released(int button) { play.held_menu_button = button; }
 
 void play_effect(int n) {
   if (world.sound_off || n < 1 || n > SOUND_EFFECT_COUNT) return;
@@ -131,6 +134,8 @@ void draw_play_screen() {
 }
 
 void update_play() {
+  if (play.held_menu_button != 0 && input.joy_buttons[play.held_menu_button] != 1) play.held_menu_button = 0;
+
   // Turns, taken only at rest and with allowance left; a later key overrides an earlier one.
   world.action_code = 0;
   static const int turn_button[3] = {2, 4, 3};

@@ -16,7 +16,8 @@ struct PlayHooks {
 };
 
 struct PlayGlobals {
-  int32_t turn_tick = 0;  // tick value of the turning sound
+  int32_t turn_tick = 0;          // tick value of the turning sound
+  int32_t held_menu_button = 0;   // pad button that picked the menu line; no turn until let go
   PlayHooks hooks;
 };
 extern PlayGlobals play;
@@ -25,6 +26,10 @@ extern PlayGlobals play;
 void reset_play();
 // Programs, before app_main.
 void set_play_hooks(const PlayHooks& hooks);
+
+// Front ends, when a menu line picked with pad button `button` starts play: the press goes on
+// into the first frames of play, and the same button turns the stage (button 2 is C).
+void ignore_button_until_released(int button);
 
 // The three GameState handlers.
 void update_play();

@@ -200,6 +200,42 @@ TEST_F(GameTest, TurnsEndAtTheirOrientationAndUseTheirAllowance) {
   EXPECT_EQ(seen[6].turns[1], 10);
 }
 
+TEST_F(GameTest, ThePadButtonThatStartsPlayTurnsOnlyOnceLetGo) {
+  // Button 2 picks START and is also C: held on into play it must not spend the stage's one
+  // quarter turn. Pressed again, it turns.
+  std::map<int, FixtureStage> stages;
+  stages[1].turns[0] = 1;
+  stages[1].cells = {{9, 9, TILE_ITEM}};
+  h.write_file("data/stage.dat", stage_file_text(stages));
+  const platform::JoystickReading rest{32767, 32767, 0}, button_2{32767, 32767, 1u << 1};
+  h.host.set_joystick(0, &rest);
+  int menu_passes = 0, press_frame = -1;
+  std::vector<int32_t> orientation_while_held;
+  int32_t turns_before_second_press = -1;
+  h.each_frame = [&](GameHarness& run, int frame) {
+    if (shell.game_state == STATE_MENU && ++menu_passes == 3) {
+      run.host.set_joystick(0, &button_2);
+      press_frame = frame;
+    }
+    if (press_frame < 0) return;
+    const int since = frame - press_frame;
+    if (since > 0 && since < 30) orientation_while_held.push_back(world.orientation);
+    if (since == 30) {
+      turns_before_second_press = world.turns_left[0];
+      run.host.set_joystick(0, &rest);
+    }
+    if (since == 32) run.host.set_joystick(0, &button_2);
+    if (since == 40) run.host.set_joystick(0, &rest);
+    if (since == 80) run.stop();
+  };
+  h.run(2000);
+  ASSERT_EQ(world.stage_number, 1);
+  EXPECT_EQ(orientation_while_held, std::vector<int32_t>(29, 0));
+  EXPECT_EQ(turns_before_second_press, 1);
+  EXPECT_EQ(world.orientation, 1);
+  EXPECT_EQ(world.turns_left[0], 0);
+}
+
 TEST_F(GameTest, TurnItemAndSwitchTurnTheDirectionalHazards) {
   auto seen = play({{When::rest, VK_RIGHT}, {When::rest, VK_RIGHT}, {When::rest, VK_RIGHT}}, 3);
   ASSERT_EQ(seen.size(), 6u);
