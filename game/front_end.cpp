@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -89,8 +90,13 @@ int write_save() {
 }
 
 int32_t saved_stage() {
+  errno = 0;
   FILE* f = platform::open_file(SAVE_FILE, "rt");
-  if (!f) return 1;  // no progress yet
+  if (!f) {
+    // No file is no progress yet; one that is there but cannot be opened is the player's to hear of.
+    if (errno != ENOENT) platform::report_unreadable(SAVE_FILE, nullptr);
+    return 1;
+  }
   int32_t s = 0, c = 0;
   const int read = read_number(f, &s) && read_number(f, &c);
   std::fclose(f);

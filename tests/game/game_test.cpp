@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -142,22 +143,31 @@ TEST_F(GameTest, ClearingAStageWritesTheSaveFileAndLoadsTheNext) {
 }
 
 TEST_F(GameTest, ContinueStartsFromAValidSaveOnly) {
+  // Any save but a valid one starts at stage 1, and standard error names the file unless
+  // there simply is none yet.
+  const char* const LOOP = "a link to itself, which cannot be opened";
   struct Case {
     const char* save;  // null: no file
     int32_t stage;
   } cases[] = {
       {"2 17", 2}, {"5 11", 5}, {"5 12", 1}, {"2 5", 1}, {"60 20", 1}, {"0 20", 1},
-      {"-3 8", 1}, {"", 1},     {"x", 1},    {nullptr, 1},
+      {"-3 8", 1}, {"", 1},     {"x", 1},    {nullptr, 1}, {LOOP, 1},
   };
   for (const auto& c : cases) {
+    const char* name = c.save ? c.save : "no file";
     GameHarness run;
     run.write_file("data/stage.dat", stage_file_text(fixture_stages()));
-    if (c.save) run.write_file("data/save.dat", c.save);
+    if (c.save == LOOP) std::filesystem::create_symlink("save.dat", run.path("data/save.dat"));
+    else if (c.save) run.write_file("data/save.dat", c.save);
     Player player(run, {{When::menu, VK_DOWN}, {When::menu, VK_SPACE}});
+    testing::internal::CaptureStderr();
     run.run(20000);
-    ASSERT_EQ(player.seen.size(), 3u) << (c.save ? c.save : "no file");
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(player.seen.size(), 3u) << name;
     EXPECT_EQ(player.seen[2].state, STATE_PLAY);
-    EXPECT_EQ(player.seen[2].stage, c.stage) << (c.save ? c.save : "no file");
+    EXPECT_EQ(player.seen[2].stage, c.stage) << name;
+    const bool named = said.find("cannot read data/save.dat") != std::string::npos;
+    EXPECT_EQ(named, c.stage == 1 && c.save != nullptr) << name << ": " << said;
   }
 }
 
