@@ -35,6 +35,7 @@ void start_play() {
   world.stage_number = 1;
   load_stage(1);
   shell.game_state = STATE_PLAY;
+  ignore_button_until_released(2);  // the pad button that picks a menu line is also C
 }
 
 void start_editing() {
