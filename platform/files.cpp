@@ -94,10 +94,17 @@ void report_unreadable(const char* name, const char* what) {
   const std::string path = native(name);
   errno = 0;
   FILE* f = std::fopen(path.c_str(), "rb");
-  const int reason = errno;
-  if (f) std::fclose(f);
+  int reason = errno;
+  // A folder of that name opens but cannot be read: its reason is the one to give.
+  bool unreadable = !f;
+  if (f) {
+    errno = 0;
+    unreadable = std::fgetc(f) == EOF && std::ferror(f);
+    reason = errno ? errno : EIO;
+    std::fclose(f);
+  }
   std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(),
-               !f ? std::strerror(reason ? reason : ENOENT) : what ? what : "its contents are not usable");
+               unreadable ? std::strerror(reason ? reason : ENOENT) : what ? what : "its contents are not usable");
 }
 
 void report_unwritable(const char* name) {

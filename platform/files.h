@@ -24,8 +24,8 @@ void set_program_folder(const char* folder);
 int work_in_program_folder_if_data_is_there(const char* marker_file, const char* marker_folder);
 
 // Readers of a data file that could not be used: one line on standard error naming the file,
-// "cannot read NAME: WHY", with the system's reason when the file cannot be opened, else `what`
-// (what is wrong with its contents).
+// "cannot read NAME: WHY", with the system's reason when the file cannot be opened or read (a
+// folder of that name), else `what` (what is wrong with its contents).
 void report_unreadable(const char* name, const char* what);
 // Writers that do not go through replace_file: the same line for a file that cannot be written.
 void report_unwritable(const char* name);

@@ -119,6 +119,7 @@ TEST(MissingData, EachFileThatCannotBeUsedIsNamedOnceOnStandardError) {
       {"data/snd02.wav", nullptr, false, "data/snd02.wav: No such file"},
       {"data/snd05.wav", "RIFF", false, "data/snd05.wav: not a sound"},
       {"data/stage.dat", nullptr, false, "cannot read data/stage.dat: No such file"},
+      {"data/stage.dat", nullptr, true, "cannot read data/stage.dat: Is a directory"},
       {"report.txt", nullptr, true, "cannot write ./report.txt"},
       {"palfile.dat", "cut short", false, "cannot read palfile.dat: too short"},
   };
