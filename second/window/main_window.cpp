@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "second/core/game.h"
+#include "second/window/help_place.h"
 #include "second/window/stage_answer.h"
 
 namespace v2window {
@@ -129,8 +131,14 @@ void MainWindow::open_help() {
     help_->setWindowFlags(Qt::Window);
     help_->setWindowTitle(QString::fromUtf8("Vextor Sports 2 ヘルプ"));
     help_->setOpenExternalLinks(false);
-    help_->resize(520, 600);
-    help_->move(frameGeometry().topRight() + QPoint(8, 0));  // beside the game, not over it
+    // Beside the game and wholly on its screen; the help's frame is taken to be as wide as the
+    // game's own, which is all that is known of it before it is first shown.
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect place = help_place(outer, QSize(520, 600).grownBy(frame), screen()->availableGeometry());
+    help_->resize(place.size().shrunkBy(frame));
+    help_->move(place.topLeft());
     // The document shows the game's own pictures by these names.
     for (int k = 0; k < 7; ++k)
       help_->document()->addResource(QTextDocument::ImageResource, QUrl(QString("tile%1.png").arg(k)),

@@ -1,11 +1,13 @@
 // The window's parts on their own: the raster copies, the reading of the stage-selection
-// answer, the zoom setting, the key latch and the sounds cutting each other.
+// answer, the zoom setting, the help window's place, the key latch and the sounds cutting
+// each other.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QKeyEvent>
 
 #include "platform/sound/mixer.h"
+#include "second/window/help_place.h"
 #include "second/window/key_state.h"
 #include "second/window/sound_player.h"
 #include "second/window/stage_answer.h"
@@ -102,6 +104,28 @@ TEST(Zoom, CommandLineBeforeEnvironmentAndOnlyWholeFactorsOneToEight) {
     for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
     EXPECT_EQ(zoom_from(int(argv.size()), argv.data(), c.environment), c.zoom)
         << (c.args.empty() ? "" : c.args[0]) << " / " << (c.environment ? c.environment : "-");
+  }
+}
+
+TEST(HelpPlace, BesideTheGameWhereItFitsAndAlwaysInsideTheFreeArea) {
+  const QSize help(528, 630);
+  struct Case {
+    const char* what;
+    QRect free, game, place;
+  } cases[] = {
+      {"to the right", {0, 0, 1280, 960}, {100, 100, 321, 230}, {429, 100, 528, 630}},
+      {"to the left at the right edge", {0, 0, 1280, 960}, {900, 100, 321, 230}, {364, 100, 528, 630}},
+      {"no room either side: at the right edge", {0, 0, 800, 700}, {0, 0, 321, 230}, {272, 0, 528, 630}},
+      {"low on the screen: raised", {0, 0, 1280, 960}, {100, 800, 321, 230}, {429, 330, 528, 630}},
+      {"above the screen's top: lowered", {0, 0, 1280, 960}, {100, -50, 321, 230}, {429, 0, 528, 630}},
+      {"below a panel", {0, 30, 1280, 930}, {100, 0, 321, 230}, {429, 30, 528, 630}},
+      {"a screen smaller than the help", {0, 0, 640, 480}, {0, 0, 321, 230}, {112, 0, 528, 480}},
+      {"a second screen", {1280, 0, 1280, 1024}, {1300, 50, 321, 230}, {1629, 50, 528, 630}},
+  };
+  for (const Case& c : cases) {
+    const QRect got = help_place(c.game, help, c.free);
+    EXPECT_EQ(got, c.place) << c.what << ": " << got.x() << "," << got.y() << " " << got.width() << "x" << got.height();
+    EXPECT_TRUE(c.free.contains(got)) << c.what;
   }
 }
 

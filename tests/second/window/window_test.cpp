@@ -237,6 +237,25 @@ TEST_F(WindowSession, HelpShowsTheDocumentBesideTheProgramAndNothingWithoutIt) {
   EXPECT_GT(not_black(tile.value<QImage>()), 100);
 }
 
+// However near the screen's edge the game stands, the help opens wholly on the screen.
+TEST_F(WindowSession, HelpOpensWhollyOnTheScreen) {
+  std::filesystem::copy_file(V2_HELP_FILE, path(HELP_FILE));
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case { const char* where; QPoint game; } cases[] = {
+      {"against the right edge", {free.x() + free.width() - 330, free.y()}},
+      {"low on the screen", {free.x(), free.y() + free.height() - 240}},
+  };
+  for (const Case& c : cases) {
+    MainWindow& w = open();
+    w.move(c.game);
+    action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+    ASSERT_NE(w.help_window(), nullptr) << c.where;
+    const QRect help = w.help_window()->frameGeometry();
+    EXPECT_TRUE(free.contains(help)) << c.where << ": help at " << help.x() << "," << help.y() << " "
+                                     << help.width() << "x" << help.height();
+  }
+}
+
 TEST_F(WindowSession, AboutBoxHasItsTitleTwoLinesAndOneOkButton) {
   MainWindow& w = open();
   QString title, body;
