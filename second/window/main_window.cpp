@@ -115,7 +115,14 @@ void MainWindow::start_game() { v2::GameStart(); }
 
 void MainWindow::select_stage() {
   const QString answer = ask_text(QString::fromUtf8("ステージ選択"), QString::fromUtf8("裏技"));
+  take_keys_back();
   v2::StageSelect(stage_from_answer(answer.toStdString()));
+}
+
+void MainWindow::take_keys_back() {
+  // A window manager gives the activation back to the owner of a closed box; without one
+  // it stays nowhere and the keys would reach no game until the player clicked the window.
+  if (isVisible()) activateWindow();
 }
 
 void MainWindow::open_help() {
@@ -156,6 +163,7 @@ void MainWindow::show_about() {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("ABOUT"),
                   QString::fromUtf8(CAPTION) + "\n" + QString::fromUtf8(ABOUT_CREDIT), QMessageBox::Ok, this);
   box.exec();
+  take_keys_back();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

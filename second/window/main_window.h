@@ -72,6 +72,7 @@ class MainWindow : public QMainWindow, public v2::Machine {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void take_keys_back();  // after a box of ours closes: this window is the active one again
   QLabel* make_label(QWidget* parent, int x, int y, int w, int h, int pixel_size, bool bold, QColor colour);
 
   QString folder_;

@@ -1,8 +1,10 @@
 // The Vextor2 window as a player meets it: the start state, a game through the menu to its
 // end, the hidden stage selection, help, About, a stage cleared by key events, and frames
-// reaching an X server while the game holds the event loop.
+// reaching an X server while the game holds the event loop, and the keys coming back to the
+// game once a box it asked closes.
 #include <QAction>
 #include <QFontInfo>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -301,6 +303,40 @@ TEST_F(XServer, FramesReachTheScreenWhileTheGameHoldsTheEventLoop) {
   EXPECT_EQ(on_screen(), picture(v2::PictureKind::ENDING));
   w.view_line(0, 5, 192, 5, 0xFFFFFF);
   EXPECT_EQ(on_screen().pixel(100, 5), 0xFFFFFFFFu);
+}
+
+// Without a window manager nobody but the program hands the keys back once a box it asked
+// closes: the game window must be the active one again, or the keys reach nothing.
+TEST_F(XServer, TheGameTakesTheKeysAgainAfterTheStageSelectionAndTheAboutBox) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  MainWindow& w = open();
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+  } cases[] = {
+      {"stage selection", [&] { QTest::mouseClick(w.label(1), Qt::RightButton); }},
+      {"About box", [&] { w.show_about(); }},
+  };
+  for (const Case& c : cases) {
+    // Answer the box once it has the keys: "1" for the selection, OK for About.
+    std::function<void()> answer = [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box || QApplication::activeWindow() != box) {
+        QTimer::singleShot(20, answer);
+        return;
+      }
+      if (auto* input = qobject_cast<QInputDialog*>(box)) input->setTextValue("1");
+      qobject_cast<QDialog*>(box)->accept();
+    };
+    QTimer::singleShot(20, answer);
+    c.ask();
+    EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == &w; }, 5)) << c.what;
+  }
+  EXPECT_EQ(text(1), "STAGE 1");
+  key_down(Qt::Key_Right);  // held: the first tick's action is spent, the next one walks
+  EXPECT_TRUE(wait_for([] { return v2::game.ChX == 4; }, 5));
+  key_up(Qt::Key_Right);
 }
 
 }  // namespace
