@@ -80,7 +80,8 @@ void Pause(int n);
 // StageStart, DGet: draws tile `code` at a cell of the stage picture (nothing for 0 and for
 // codes without a picture).
 void ShowTile(int code, int column, int row);
-// Give-up and clear: fills the view with lines of `colour` from the middle outwards.
+// Give-up and clear: fills the view with lines of `colour`, one line running up from the
+// bottom edge over the even rows and one running down from the top edge over the odd rows.
 void Wipe(uint32_t colour);
 
 // Label texts, for the window and tests.
