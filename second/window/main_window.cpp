@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLayout>
 #include <QMenuBar>
@@ -28,6 +29,7 @@ const char* const ABOUT_CREDIT = "Pictures, sounds and stages made for this game
 namespace {
 
 constexpr int CLIENT_WIDTH = 319, CLIENT_HEIGHT = 209;
+constexpr qint64 HELP_MAX_BYTES = 1 << 20;  // the shipped document is a few kilobytes
 constexpr int LABEL_SMALL_PIXELS = 21;  // 15.75 points at 96 dots per inch
 constexpr int LABEL_LARGE_PIXELS = 32;  // 24 points
 const char* const LABEL_FACE = "IPAPGothic";
@@ -126,13 +128,22 @@ void MainWindow::take_keys_back() {
 }
 
 void MainWindow::open_help() {
-  QFile file(folder_ + "/" + HELP_FILE);
-  if (!file.open(QIODevice::ReadOnly)) {
-    // Nothing shows and the game goes on; the reason goes to the log.
-    std::fprintf(stderr, "Vextor2: cannot open the help file %s\n", file.fileName().toUtf8().constData());
-    return;
-  }
-  const QString html = QString::fromUtf8(file.readAll());
+  // Nothing shows and the game goes on when the help cannot be read; the reason goes to the log.
+  const QString name = folder_ + "/" + HELP_FILE;
+  auto refuse = [&](const char* why) {
+    std::fprintf(stderr, "Vextor2: cannot open the help file %s: %s\n", name.toUtf8().constData(), why);
+  };
+  // Only a plain file of a help's size: a device or a pipe in its place would hold the game's
+  // one thread for ever, and an endless one would fill the memory.
+  const QFileInfo info(name);
+  if (!info.exists()) return refuse("no such file");
+  if (!info.isFile()) return refuse("not a plain file");
+  if (info.size() > HELP_MAX_BYTES) return refuse("larger than any help document");
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return refuse(file.errorString().toUtf8().constData());
+  const QByteArray bytes = file.read(HELP_MAX_BYTES + 1);  // the file may have grown since
+  if (bytes.size() > HELP_MAX_BYTES) return refuse("larger than any help document");
+  const QString html = QString::fromUtf8(bytes);
   if (!help_) {
     help_ = new QTextBrowser(this);
     help_->setWindowFlags(Qt::Window);

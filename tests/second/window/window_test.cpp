@@ -239,6 +239,31 @@ TEST_F(WindowSession, HelpShowsTheDocumentBesideTheProgramAndNothingWithoutIt) {
   EXPECT_GT(not_black(tile.value<QImage>()), 100);
 }
 
+// A help file that is no document (an endless device, a file far beyond any help) is named
+// on standard error and shows nothing; the game never waits for it.
+TEST_F(WindowSession, HelpThatIsNoDocumentShowsNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"an endless device", [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+      {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
+      {"far larger than any help",
+       [](const std::string& at) { std::ofstream(at) << "<p>" << std::string(8 << 20, 'x') << "</p>"; }},
+  };
+  for (const Case& c : cases) {
+    MainWindow& w = open();
+    std::error_code ignored;
+    std::filesystem::remove_all(path(HELP_FILE), ignored);
+    c.make(path(HELP_FILE));
+    testing::internal::CaptureStderr();
+    action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.help_window(), nullptr) << c.what;
+    EXPECT_NE(said.find(path(HELP_FILE)), std::string::npos) << c.what << ": " << said;
+  }
+}
+
 // However near the screen's edge the game stands, the help opens wholly on the screen.
 TEST_F(WindowSession, HelpOpensWhollyOnTheScreen) {
   std::filesystem::copy_file(V2_HELP_FILE, path(HELP_FILE));
