@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "second/core/machine.h"
@@ -105,6 +106,14 @@ int read_stage(int number, StageFile* out, std::string* why) {
     return 0;
   }
   const std::string path = stage_file_path(machine().stage_folder(), number);
+  // A pipe or a device in the file's place would hold the one thread on opening or reading:
+  // only a plain file is opened (a missing one is named by the reader).
+  std::error_code status_error;
+  const std::filesystem::file_status status = std::filesystem::status(path, status_error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    *why = path + ": not a plain file";
+    return 0;
+  }
   StageFileRefusal refusal;
   if (!read_stage_file(path, *out, refusal)) {
     *why = path + ": " + stage_file_refusal_text(refusal);

@@ -1,4 +1,6 @@
 // Loading a stage: the file, the labels, the picture and the view; refused files and numbers.
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
 
@@ -93,11 +95,14 @@ TEST_F(StageStartTest, RefusedFilesLeaveThePlayAsItWas) {
       {11, "start below the grid", stage_text(kRoom, 2, 9)},
       {12, "start left of the grid", stage_text(kRoom, -1, 4)},
       {13, "empty", ""},
+      {14, nullptr, ""},                                      // a pipe, made below
       {31, nullptr, ""},                                      // after the last stage
       {0, nullptr, ""},                                       // a cancelled selection
       {70000, nullptr, ""},                                   // not a 16-bit number
       {INT_MIN, nullptr, ""},
   };
+  // A pipe in a stage file's place would never give its numbers: opening it must not wait.
+  ASSERT_EQ(::mkfifo((m.folder + "/stage14.dat").c_str(), 0600), 0);
   for (const Case& c : cases) {
     if (c.text) write_file("stage" + std::to_string(c.number) + ".dat", c.file);
     m.reports.clear();
