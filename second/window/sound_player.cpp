@@ -1,6 +1,7 @@
 #include "second/window/sound_player.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_file.h"
@@ -32,7 +33,10 @@ void SoundPlayer::play(const char* file_name) {
     uint32_t size = 0;
     platform::WaveFormat format;
     std::vector<uint8_t> data;
-    if (platform::read_wave_file(path.c_str(), &size, &format, &data) == 0)
+    // Only a plain file: a pipe or a device in its place would hold the game on opening it.
+    std::error_code status_error;
+    if (std::filesystem::is_regular_file(path, status_error) &&
+        platform::read_wave_file(path.c_str(), &size, &format, &data) == 0)
       buffer = platform::sound_buffer_create(format, data.data(), size);
     if (buffer < 0) std::fprintf(stderr, "Vextor2: cannot play the sound %s\n", path.c_str());
     loaded_.push_back({file_name, buffer});

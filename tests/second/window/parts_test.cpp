@@ -2,6 +2,8 @@
 // answer, the zoom setting, the help window's place, the key latch and the sounds cutting
 // each other.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QKeyEvent>
@@ -156,7 +158,7 @@ TEST(Keys, HeldKeysCountEveryReadAndATapBetweenReadsCountsOnce) {
   EXPECT_EQ(keys.read(300), 0);
 }
 
-TEST(Sounds, ANewSoundCutsThePlayingOneAndAMissingFilePlaysNothing) {
+TEST(Sounds, ANewSoundCutsThePlayingOneAndAMissingFileOrAPipePlaysNothing) {
   SoundPlayer sounds(V2_SOUNDS);
   sounds.play("item.wav");
   const int first = sounds.playing_buffer();
@@ -173,6 +175,19 @@ TEST(Sounds, ANewSoundCutsThePlayingOneAndAMissingFilePlaysNothing) {
   sounds.play("missing.wav");
   EXPECT_EQ(sounds.playing_buffer(), first);
   EXPECT_EQ(platform::sound_buffer_playing(first), 1);
+
+  // A pipe in a sound's place would never give its bytes: it plays nothing, at once.
+  char folder[] = "/tmp/v2sounds-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pipe = std::string(folder) + "/item.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    SoundPlayer piped(folder);
+    piped.play("item.wav");
+    EXPECT_EQ(piped.playing_buffer(), -1);
+  }
+  ::unlink(pipe.c_str());
+  ::rmdir(folder);
 }
 
 }  // namespace
