@@ -42,6 +42,20 @@ void set_text_colour(QLabel* label, QColor colour) {
   label->setPalette(p);
 }
 
+// The help document shows only the pictures the window hands it and reads nothing else it
+// names: a name of a pipe or a device would hold the game's one thread or fill the memory.
+class HelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  // Never null nor an unreadable picture: either would make the document open the name itself.
+  QVariant loadResource(int type, const QUrl&) override {
+    if (type != QTextDocument::ImageResource) return QString("");
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    return nothing;
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(const QString& folder, int zoom)
@@ -145,10 +159,10 @@ void MainWindow::open_help() {
   if (bytes.size() > HELP_MAX_BYTES) return refuse("larger than any help document");
   const QString html = QString::fromUtf8(bytes);
   if (!help_) {
-    help_ = new QTextBrowser(this);
+    help_ = new HelpBrowser(this);
     help_->setWindowFlags(Qt::Window);
     help_->setWindowTitle(QString::fromUtf8("Vextor Sports 2 ヘルプ"));
-    help_->setOpenExternalLinks(false);
+    help_->setOpenLinks(false);  // a link would open a document that could show nothing
     // Beside the game and wholly on its screen; the help's frame is taken to be as wide as the
     // game's own, which is all that is known of it before it is first shown.
     const QRect outer = frameGeometry(), inner = geometry();

@@ -2,6 +2,8 @@
 // end, the hidden stage selection, help, About, a stage cleared by key events, and frames
 // reaching an X server while the game holds the event loop, and the keys coming back to the
 // game once a box it asked closes.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QFontInfo>
 #include <QInputDialog>
@@ -262,6 +264,21 @@ TEST_F(WindowSession, HelpThatIsNoDocumentShowsNothing) {
     EXPECT_EQ(w.help_window(), nullptr) << c.what;
     EXPECT_NE(said.find(path(HELP_FILE)), std::string::npos) << c.what << ": " << said;
   }
+}
+
+// The document shows the game's own pictures and reads nothing it names: a picture naming a
+// pipe would hold the game for ever.
+TEST_F(WindowSession, HelpReadsNothingItsDocumentNames) {
+  ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
+  std::ofstream(path(HELP_FILE)) << "<p>Shift</p><img src=\"tile5.png\"><img src=\"" << path("pipe.png")
+                                 << "\"><img src=\"pipe.png\">";
+  MainWindow& w = open();
+  action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  ASSERT_NE(w.help_window(), nullptr);
+  EXPECT_TRUE(w.help_window()->toPlainText().contains("Shift"));
+  const QVariant tile = w.help_window()->document()->resource(QTextDocument::ImageResource, QUrl("tile5.png"));
+  EXPECT_GT(not_black(tile.value<QImage>()), 100);
+  std::filesystem::remove(path("pipe.png"));
 }
 
 // However near the screen's edge the game stands, the help opens wholly on the screen.
