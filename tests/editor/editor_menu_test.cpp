@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor_script.h"
+#include "menu_pad_press.h"
 
 namespace {
 
@@ -179,29 +180,12 @@ TEST(EditorMenu, ThePadButtonThatPicksStagePlayTurnsOnlyOnceLetGo) {
   one.turns[0] = 1;
   one.cells = {{0, 0, TILE_ITEM}};
   h.write_file("usermap.dat", user_file_text({{1, one}}));
-  const JoystickReading rest{32767, 32767, 0}, button_2{32767, 32767, 1u << 1};
-  h.host.set_joystick(0, &rest);
-  int menu_passes = 0, press_frame = -1;
-  std::vector<int32_t> orientation_while_held;
-  int32_t turns_while_held = -1, state_while_held = -1;
-  h.each_frame = [&](GameHarness& run, int frame) {
-    if (in_menu() && ++menu_passes == 3) {
-      run.host.set_joystick(0, &button_2);
-      press_frame = frame;
-    }
-    if (press_frame < 0) return;
-    const int since = frame - press_frame;
-    if (since > 0 && since < 30) orientation_while_held.push_back(world.orientation);
-    if (since == 30) {
-      turns_while_held = world.turns_left[0];
-      state_while_held = shell.game_state;
-      run.stop();
-    }
-  };
+  MenuPadPress press;
+  press.install(h, [](GameHarness& run, int) { run.stop(); });
   h.run(2000);
-  ASSERT_EQ(state_while_held, STATE_PLAY);
-  EXPECT_EQ(orientation_while_held, std::vector<int32_t>(29, 0));
-  EXPECT_EQ(turns_while_held, 1);
+  ASSERT_EQ(press.state_then, STATE_PLAY);
+  EXPECT_EQ(press.orientation_while_held, std::vector<int32_t>(MenuPadPress::HELD_FRAMES - 1, 0));
+  EXPECT_EQ(press.turns_left_then, 1);
 }
 
 TEST(EditorMenu, FileThatEndsEarlyKeepsWhatItDoesNotHold) {

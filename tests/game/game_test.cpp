@@ -11,6 +11,7 @@
 #include "engine/world/world.h"
 #include "game/game.h"
 #include "game_harness.h"
+#include "menu_pad_press.h"
 #include "platform/keys.h"
 #include "player.h"
 #include "stage_fixture.h"
@@ -217,31 +218,17 @@ TEST_F(GameTest, ThePadButtonThatStartsPlayTurnsOnlyOnceLetGo) {
   stages[1].turns[0] = 1;
   stages[1].cells = {{9, 9, TILE_ITEM}};
   h.write_file("data/stage.dat", stage_file_text(stages));
-  const platform::JoystickReading rest{32767, 32767, 0}, button_2{32767, 32767, 1u << 1};
-  h.host.set_joystick(0, &rest);
-  int menu_passes = 0, press_frame = -1;
-  std::vector<int32_t> orientation_while_held;
-  int32_t turns_before_second_press = -1;
-  h.each_frame = [&](GameHarness& run, int frame) {
-    if (shell.game_state == STATE_MENU && ++menu_passes == 3) {
-      run.host.set_joystick(0, &button_2);
-      press_frame = frame;
-    }
-    if (press_frame < 0) return;
-    const int since = frame - press_frame;
-    if (since > 0 && since < 30) orientation_while_held.push_back(world.orientation);
-    if (since == 30) {
-      turns_before_second_press = world.turns_left[0];
-      run.host.set_joystick(0, &rest);
-    }
-    if (since == 32) run.host.set_joystick(0, &button_2);
-    if (since == 40) run.host.set_joystick(0, &rest);
+  MenuPadPress press;
+  press.install(h, [](GameHarness& run, int since) {
+    if (since == 30) run.host.set_joystick(0, &MenuPadPress::REST);
+    if (since == 32) run.host.set_joystick(0, &MenuPadPress::BUTTON_2);
+    if (since == 40) run.host.set_joystick(0, &MenuPadPress::REST);
     if (since == 80) run.stop();
-  };
+  });
   h.run(2000);
   ASSERT_EQ(world.stage_number, 1);
-  EXPECT_EQ(orientation_while_held, std::vector<int32_t>(29, 0));
-  EXPECT_EQ(turns_before_second_press, 1);
+  EXPECT_EQ(press.orientation_while_held, std::vector<int32_t>(MenuPadPress::HELD_FRAMES - 1, 0));
+  EXPECT_EQ(press.turns_left_then, 1);
   EXPECT_EQ(world.orientation, 1);
   EXPECT_EQ(world.turns_left[0], 0);
 }
