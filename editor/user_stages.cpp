@@ -1,6 +1,4 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "editor/editor.h"
 #include "engine/world/stage_file.h"
@@ -43,14 +41,12 @@ int read_user_stages(int32_t fill) {
     platform::report_unreadable(USER_STAGE_FILE, nullptr);
     return 0;
   }
-  // A folder of that name opens but cannot be read: that is said as such, not as a file
-  // without numbers.
-  errno = 0;
+  // A folder of that name opens but cannot be read: that is said as such (the report gives the
+  // system's reason), not as a file without numbers.
   const bool read_error = std::fgetc(probe) == EOF && std::ferror(probe);
-  const int reason = errno ? errno : EIO;
   std::fclose(probe);
   if (read_error) {
-    platform::report_unreadable(USER_STAGE_FILE, std::strerror(reason));
+    platform::report_unreadable(USER_STAGE_FILE, nullptr);
     return 0;
   }
   StageReadReport report;
