@@ -94,6 +94,34 @@ TEST_F(WorldTest, CellsOutsideTheGridAndUnknownCodesRefuseEveryMove) {
   EXPECT_EQ(is_hazard(77), 0);
 }
 
+// Each directional hazard is a wall from its two blunt sides and loses the attempt when entered
+// from its two sharp ones: 5 and 6 carry a piece that falls onto them, 7 and 8 one that falls up.
+TEST_F(WorldTest, DirectionalHazardsAreBluntOnTwoSidesAndSharpOnTheOtherTwo) {
+  enum Outcome { REFUSED, DIES, ENTERS_SAFELY };
+  // Direction codes of a move: 0 moving down (+y), 1 moving right, 2 moving up, 3 moving left.
+  struct Case {
+    int32_t tile;
+    Outcome moving_down, moving_right, moving_up, moving_left;
+  } cases[] = {
+      {5, REFUSED, REFUSED, DIES, DIES},  // blunt on its top and its left side
+      {6, REFUSED, DIES, DIES, REFUSED},  // blunt on its top and its right side
+      {7, DIES, DIES, REFUSED, REFUSED},  // blunt underneath and on its right side
+      {8, DIES, REFUSED, REFUSED, DIES},  // blunt underneath and on its left side
+  };
+  for (const auto& c : cases) {
+    world.stage_grid[20][20] = c.tile;
+    const Outcome expected[4] = {c.moving_down, c.moving_right, c.moving_up, c.moving_left};
+    for (int d = 0; d < 4; ++d) {
+      const bool refused = move_refused(20, 20, d) == 1;
+      const Outcome outcome = refused ? REFUSED : is_hazard(cell_code(20, 20)) ? DIES : ENTERS_SAFELY;
+      EXPECT_EQ(outcome, expected[d]) << "tile " << c.tile << ", move direction " << d;
+    }
+  }
+  EXPECT_EQ(is_hazard(TILE_HAZARD), 1);
+  EXPECT_EQ(is_hazard(TILE_SWITCH), 0);
+  EXPECT_EQ(is_hazard(TILE_TURN_ITEM), 0);
+}
+
 TEST_F(WorldTest, CheckValuesOfTheFirstStages) {
   const int expected[] = {20, 17, 15, 13, 11, 9, 7};
   for (int s = 1; s <= 7; ++s) EXPECT_EQ(check_value(s), expected[s - 1]) << "stage " << s;
