@@ -11,22 +11,22 @@ constexpr int NO_SOUND = -1;  // what load_sound returns on failure; every opera
 
 struct SoundVoice {
   int32_t buffer = -1;  // the mixer's buffer, -1 = none
-  int32_t frequency = 0;
-  int32_t volume = 0;  // hundredths of a decibel, 0 = full
-  int32_t pan = 0;
+  int32_t frequency = 0;  // playback rate in Hz; 0 until set
+  int32_t volume = 0;     // hundredths of a decibel, 0 = full
+  int32_t pan = 0;        // balance, 0 = centre (nothing pans a voice today)
 };
 
 struct SoundSlot {
-  int32_t in_use = 0;
-  int32_t voice_count = 1;
-  int32_t next_voice = 0;
-  int32_t base_frequency = 0;
-  SoundVoice voices[SOUND_VOICES];
+  int32_t in_use = 0;          // 1 while a sound is loaded into the slot
+  int32_t voice_count = 1;     // voices the sound was loaded with, 1..SOUND_VOICES
+  int32_t next_voice = 0;      // the voice a round-robin play takes next
+  int32_t base_frequency = 0;  // the file's own rate, which frequency offsets start from
+  SoundVoice voices[SOUND_VOICES];  // the first voice_count are in use
 };
 
 struct SoundGlobals {
   int32_t sound_ready = 0;  // 1 while the sound output is open
-  SoundSlot slots[SOUND_SLOTS];
+  SoundSlot slots[SOUND_SLOTS];  // by slot number, as load_sound hands them out
 };
 extern SoundGlobals sound;
 
@@ -56,9 +56,9 @@ int read_wave(const char* path, uint32_t* size, platform::WaveFormat* format, st
 
 // MIDI music under the alias "midi".
 struct MusicGlobals {
-  int32_t music_open = 0;
-  int32_t music_loop = 1;
-  int32_t music_restarted = 0;
+  int32_t music_open = 0;       // 1 while a piece is open under the alias
+  int32_t music_loop = 1;       // 1: the piece starts again when it ends; 0: it closes
+  int32_t music_restarted = 0;  // 1 after an end-of-piece restart, 0 again at music_play
 };
 extern MusicGlobals music;
 void music_init();

@@ -9,18 +9,18 @@ constexpr int SLOT_COUNT = 8;
 constexpr int FRAME_WIDTH = 320, FRAME_HEIGHT = 240;
 
 struct DisplayGlobals {
-  int32_t ddraw_object = 0;  // 1 while the device exists
-  platform::Surface* primary = nullptr;
-  platform::Surface* back_buffer = nullptr;
-  int32_t display_palette = 0;
-  platform::Surface* slots[SLOT_COUNT] = {};
-  int32_t slot_present[SLOT_COUNT] = {};
-  int32_t slot_width[SLOT_COUNT] = {};
+  int32_t ddraw_object = 0;                 // 1 while the device exists
+  platform::Surface* primary = nullptr;     // the visible surface
+  platform::Surface* back_buffer = nullptr; // 320 x 240, 8 bits: every frame is drawn here
+  int32_t display_palette = 0;              // 1 while the 256-entry palette is attached
+  platform::Surface* slots[SLOT_COUNT] = {};  // the picture slots; null until created
+  int32_t slot_present[SLOT_COUNT] = {};    // 1 while the slot holds a surface it created
+  int32_t slot_width[SLOT_COUNT] = {};      // size the slot was last created with
   int32_t slot_height[SLOT_COUNT] = {};
   char slot_reported_file[SLOT_COUNT][128] = {};  // the file last named as unusable, per slot
-  platform::Rect present_rect = {0, 0, 320, 240};
+  platform::Rect present_rect = {0, 0, 320, 240};  // the part of the back buffer shown
   int32_t draw_target = -1;       // -1 = back buffer, 0..7 = picture slot
-  int32_t screenshot_latch = 0;
+  int32_t screenshot_latch = 0;   // 1 from the F9 press that took a screenshot until F9 is let go
   int32_t flip_mode = 0;  // 1: present_frame flips pages (F10 held when the window opened)
 };
 extern DisplayGlobals display;

@@ -8,10 +8,14 @@ constexpr int SHADE_LEVELS = 14;
 constexpr int PALETTE_CACHE_BYTES = 32640 + 3584 + 3328;
 
 struct ColourTables {
-  platform::PaletteEntry palette_entries[256] = {};
-  uint8_t saved_palette[256][3] = {};
+  platform::PaletteEntry palette_entries[256] = {};  // the working palette; the display's comes from it
+  uint8_t saved_palette[256][3] = {};  // red, green, blue kept by save_palette for fades
+  // [a * 256 + b]: the index nearest the mix of colours a and b (symmetric; [a][a] = a).
   uint8_t blend_table[256 * 256] = {};
+  // [level * 256 + n]: level 0 the index nearest the inverse of n; 1..13 the colour of ramp
+  // `level` nearest to n.
   uint8_t shade_tables[SHADE_LEVELS * 256] = {};
+  // [k * 256 + i]: the index nearest gradient k at intensity i; levels 1..13 (0 stays empty).
   uint8_t colour_ramps[SHADE_LEVELS * 256] = {};
 };
 extern ColourTables colour;

@@ -7,18 +7,18 @@ namespace platform {
 struct Surface;
 }
 
+// The back buffer or slot as begin_draw locked it.
 struct LockedView {
-  uint8_t* pixels = nullptr;
-  int32_t pitch = 0;
-  int32_t result = 0;  // of the last lock
+  uint8_t* pixels = nullptr;  // first pixel of the locked surface; null outside a bracket
+  int32_t pitch = 0;          // bytes from one row to the next
+  int32_t result = 0;         // of the last lock: 1 locked, 0 refused
 };
-extern LockedView locked_view;
 
 // One particle of particle_burst / particle_step.
 struct Particle {
-  int32_t active;
-  int32_t colour;
-  double x, vx, vy, y;
+  int32_t active;     // 1 while it moves; particle_step skips the others
+  int32_t colour;     // palette index it is plotted in
+  double x, vx, vy, y;  // position and speed in pixels per second
 };
 constexpr int PARTICLE_CAPACITY = 320 * 240;
 
@@ -30,18 +30,21 @@ enum FastPaths : int32_t {
   FAST_AVX2 = 3,
 };
 
+// Where the particle bursts' pseudo-random sequence starts, at load and after reset_draw.
+constexpr uint64_t DRAW_RANDOM_SEED = 0x853c49e6748fea9bull;
+
 struct DrawGlobals {
+  LockedView locked_view;  // what the open bracket may draw into
   // The surface begin_draw locked, until end_draw; null outside a bracket.
   platform::Surface* bracket_surface = nullptr;
   // The part of the 320 x 240 frame that the bracket's surface really has.
   int32_t frame_width = 0, frame_height = 0;
-  uint64_t random_state = 0x853c49e6748fea9bull;
-  int32_t particle_count = 0;
-  int32_t fast_paths = -1;  // -1: the best the processor offers, found on first use
+  uint64_t random_state = DRAW_RANDOM_SEED;  // state of draw_random
+  int32_t particle_count = 0;  // particles of the last burst, the first entries of `particles`
+  int32_t fast_paths = -1;     // -1: the best the processor offers, found on first use
+  Particle particles[PARTICLE_CAPACITY] = {};  // fixed for the whole run so that a burst never allocates
 };
 extern DrawGlobals draw;
-// Fixed for the whole run so that a burst never allocates.
-extern Particle particle_store[PARTICLE_CAPACITY];
 
 // Tests: the drawing globals and the particle store back to their state at load.
 void reset_draw();

@@ -156,7 +156,7 @@ int blit_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, i
   }
   for (int y = 0; y < dh; ++y) {
     const uint8_t* from = source.access.pixels + static_cast<intptr_t>(rows[y]) * source.access.pitch;
-    uint8_t* to = locked_view.pixels + static_cast<intptr_t>(dy + y) * locked_view.pitch + dx;
+    uint8_t* to = draw.locked_view.pixels + static_cast<intptr_t>(dy + y) * draw.locked_view.pitch + dx;
     for (int x = 0; x < dw; ++x) {
       const uint8_t s = from[columns[x]];
       if (!keyed_out(s, key)) to[x] = s;
@@ -167,7 +167,7 @@ int blit_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, i
 }
 
 void particle_burst(int slot, int key, double t, int spread_x, int spread_y, int mode) {
-  std::fill(particle_store, particle_store + PARTICLE_CAPACITY, Particle{});
+  std::fill(draw.particles, draw.particles + PARTICLE_CAPACITY, Particle{});
   draw.particle_count = 0;
   const int64_t sx = std::max<int64_t>(static_cast<int64_t>(spread_x) + 1, 1);
   const int64_t sy = std::max<int64_t>(static_cast<int64_t>(spread_y) + 1, 1);
@@ -185,7 +185,7 @@ void particle_burst(int slot, int key, double t, int spread_x, int spread_y, int
       if (p == key) continue;
       const double vx = static_cast<double>(draw_random() % sx - sx / 2);
       const double vy = static_cast<double>(draw_random() % sy - sy / 2);
-      Particle& q = particle_store[count++];
+      Particle& q = draw.particles[count++];
       q.active = 1;
       q.colour = p;
       q.vx = vx;
@@ -201,7 +201,7 @@ void particle_step() {
   const double dt = core.frame_time;
   const int drawing = begin_draw();
   for (int32_t n = 0; n < draw.particle_count; ++n) {
-    Particle& q = particle_store[n];
+    Particle& q = draw.particles[n];
     if (q.active != 1) continue;
     q.x = q.x + dt * q.vx;
     q.y = q.y + dt * q.vy;

@@ -12,7 +12,7 @@ inline bool inside_frame(int x, int y) { return x >= 0 && x < FRAME_WIDTH && y >
 
 inline uint8_t* bracket_pixel(int64_t x, int64_t y) {
   if (x < 0 || y < 0 || x >= draw.frame_width || y >= draw.frame_height) return nullptr;
-  return locked_view.pixels + x + y * static_cast<intptr_t>(locked_view.pitch);
+  return draw.locked_view.pixels + x + y * static_cast<intptr_t>(draw.locked_view.pitch);
 }
 
 // Step k of a Bresenham walk along the major axis has made this many minor steps; the error

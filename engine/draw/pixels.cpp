@@ -6,18 +6,16 @@
 
 using draw_detail::Locked;
 
-LockedView locked_view;
 DrawGlobals draw;
-Particle particle_store[PARTICLE_CAPACITY];
 
 void reset_draw() {
-  locked_view = LockedView{};
+  draw.locked_view = LockedView{};
   draw.bracket_surface = nullptr;
   draw.frame_width = draw.frame_height = 0;
-  draw.random_state = DrawGlobals{}.random_state;
+  draw.random_state = DRAW_RANDOM_SEED;
   draw.particle_count = 0;
   draw.fast_paths = -1;
-  std::fill(particle_store, particle_store + PARTICLE_CAPACITY, Particle{});
+  std::fill(draw.particles, draw.particles + PARTICLE_CAPACITY, Particle{});
 }
 
 int draw_fast_paths() {
@@ -51,14 +49,14 @@ void reset_draw_target() { display.draw_target = -1; }
 int begin_draw() {
   // A second bracket would lock a second surface that end_draw never releases.
   if (draw.bracket_surface) {
-    locked_view.result = 0;
+    draw.locked_view.result = 0;
     return 0;
   }
   Locked locked;
-  locked_view.result = draw_detail::lock_surface(draw_target_surface(), locked);
-  if (!locked_view.result) return 0;
-  locked_view.pixels = locked.access.pixels;
-  locked_view.pitch = locked.access.pitch;
+  draw.locked_view.result = draw_detail::lock_surface(draw_target_surface(), locked);
+  if (!draw.locked_view.result) return 0;
+  draw.locked_view.pixels = locked.access.pixels;
+  draw.locked_view.pitch = locked.access.pitch;
   draw.bracket_surface = locked.surface;
   draw.frame_width = locked.frame_width;
   draw.frame_height = locked.frame_height;
@@ -77,7 +75,7 @@ void end_draw() {
 namespace {
 inline uint8_t* bracket_pixel(int x, int y) {
   if (!draw.bracket_surface || x < 0 || y < 0 || x >= draw.frame_width || y >= draw.frame_height) return nullptr;
-  return locked_view.pixels + x + static_cast<intptr_t>(y) * locked_view.pitch;
+  return draw.locked_view.pixels + x + static_cast<intptr_t>(y) * draw.locked_view.pitch;
 }
 }  // namespace
 

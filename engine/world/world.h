@@ -21,27 +21,27 @@ enum PendingAction : int32_t { PENDING_NONE = 0, PENDING_MOVED = 1, PENDING_TURN
 
 struct WorldGlobals {
   // Stages: [stage][x][y], stage 0 unused.
-  int32_t stage_grid[GRID_SIZE][GRID_SIZE] = {};
-  int32_t stage_store[MAX_STAGES + 1][GRID_SIZE][GRID_SIZE] = {};
-  int32_t stage_start_x[MAX_STAGES + 1] = {}, stage_start_y[MAX_STAGES + 1] = {};
-  int32_t stage_turns[MAX_STAGES + 1][3] = {};
+  int32_t stage_grid[GRID_SIZE][GRID_SIZE] = {};  // the stage being played, [x][y]
+  int32_t stage_store[MAX_STAGES + 1][GRID_SIZE][GRID_SIZE] = {};  // every stage as read
+  int32_t stage_start_x[MAX_STAGES + 1] = {}, stage_start_y[MAX_STAGES + 1] = {};  // 0..19 in the inner area
+  int32_t stage_turns[MAX_STAGES + 1][3] = {};  // each stage's allowance of the three turns
   int32_t stage_count = MAX_STAGES;  // stages the program holds (50 for the game, 10 for the editor)
 
   // The attempt in progress.
-  int32_t piece_x = 0, piece_y = 0;
-  int32_t orientation = 0;
-  int32_t turns_left[3] = {};
-  int32_t items_left = 0;
-  int32_t stage_number = 0;
-  int32_t side = 1;
-  int32_t pending_action = PENDING_NONE;
-  int32_t action_code = 0;
-  double anim_progress = 0;
-  int32_t anim_frame = 0;
+  int32_t piece_x = 0, piece_y = 0;  // the piece's cell in the grid
+  int32_t orientation = 0;           // the stage's down direction, 0..3 (also the view angle's index)
+  int32_t turns_left[3] = {};        // quarter, half, other quarter turns left (10: never used up)
+  int32_t items_left = 0;            // items (codes 2 and 3) still in the grid
+  int32_t stage_number = 0;          // the stage being played
+  int32_t side = 1;                  // last sideways step, -1 or +1: the way the piece faces
+  int32_t pending_action = PENDING_NONE;  // what the last move or turn left to evaluate
+  int32_t action_code = 0;  // the running turn's amount (1..3) or the running move's direction (0..3)
+  double anim_progress = 0;          // pixels (moves) or degrees (turns) of the running animation
+  int32_t anim_frame = 0;            // walking frame of the piece sprite
 
   // Menu switches.
-  int32_t sound_off = 0;
-  int32_t light = 0;
+  int32_t sound_off = 0;  // 1: the menu's SOUND line turned the effects off
+  int32_t light = 0;      // 1: the menu's LIGHT line chose the lighter view
 
   // Rule tables (init_rule_tables): steps by [orientation][s + 1] for s = -1, 0 (fall), +1;
   // direction codes by [dx + 1][dy + 1]; passability by [code][direction], 1 = refused.

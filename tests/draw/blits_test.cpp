@@ -240,13 +240,13 @@ TEST(Particles, BurstCountsAndVelocities) {
   EXPECT_EQ(draw.particle_count, inner_non_zero);
   bool all_in_range = true;
   for (int n = 0; n < draw.particle_count; ++n) {
-    const Particle& p = particle_store[n];
+    const Particle& p = draw.particles[n];
     all_in_range &= p.active == 1 && p.vx >= -3 && p.vx <= 3 && p.vy >= -2 && p.vy <= 1 && p.vx == std::floor(p.vx);
   }
   EXPECT_TRUE(all_in_range);
   // Column-major order: the first record is pixel (1, 1) or the first unkeyed one below it.
-  EXPECT_EQ(particle_store[0].x, 1);
-  EXPECT_EQ(particle_store[draw.particle_count].active, 0);
+  EXPECT_EQ(draw.particles[0].x, 1);
+  EXPECT_EQ(draw.particles[draw.particle_count].active, 0);
   // A picture smaller than the frame gives nothing; a huge spread does not overflow.
   s.picture(2, 64, 48);
   particle_burst(2, -1, 1.0, 0, 0, 0);
@@ -279,22 +279,22 @@ TEST(Particles, StepMovesByTheFrameTimeAndTruncatesTowardZero) {
   s.picture(7, 320, 240);
   particle_burst(7, -1, 0, 0, 0, 0);
   draw.particle_count = 4;
-  particle_store[0] = {1, 9, -0.5, 0, 0, 5};
-  particle_store[1] = {1, 9, -1.0, 0, 0, 6};
-  particle_store[2] = {1, 9, 10.0, 20.0, -10.0, 30.0};
-  particle_store[3] = {0, 9, 12.0, 0, 0, 12.0};  // inactive
+  draw.particles[0] = {1, 9, -0.5, 0, 0, 5};
+  draw.particles[1] = {1, 9, -1.0, 0, 0, 6};
+  draw.particles[2] = {1, 9, 10.0, 20.0, -10.0, 30.0};
+  draw.particles[3] = {0, 9, 12.0, 0, 0, 12.0};  // inactive
   core.frame_time = 0.1;
   particle_step();
   EXPECT_EQ(s.back(0, 5), 9);
   EXPECT_EQ(s.back(0, 6), back_pattern(0, 6));
-  EXPECT_EQ(particle_store[2].x, 12.0);
-  EXPECT_EQ(particle_store[2].y, 29.0);
+  EXPECT_EQ(draw.particles[2].x, 12.0);
+  EXPECT_EQ(draw.particles[2].y, 29.0);
   EXPECT_EQ(s.back(12, 29), 9);
   EXPECT_EQ(s.back(12, 12), back_pattern(12, 12));
   // Inside a caller's bracket nothing is plotted, but the particles still move.
   ASSERT_EQ(begin_draw(), 1);
   particle_step();
-  EXPECT_EQ(particle_store[2].x, 14.0);
+  EXPECT_EQ(draw.particles[2].x, 14.0);
   EXPECT_EQ(put_pixel(0, 0, 1), 1);  // the caller's bracket is still open
   end_draw();
 }
