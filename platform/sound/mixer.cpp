@@ -1,5 +1,6 @@
 #include "platform/sound/mixer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,15 @@ void update_step(Buffer& b) {
 Buffer* find(int id) {
   if (id < 0 || id >= SOUND_BUFFER_LIMIT || !mixer.buffers[id].used) return nullptr;
   return &mixer.buffers[id];
+}
+
+// Runs `use` on buffer `id` under the lock and returns what it returns; `missing` when there is
+// no such buffer.
+template <typename Result, typename Use>
+Result with_buffer(int id, Result missing, Use use) {
+  std::lock_guard<std::mutex> hold(mixer.lock);
+  Buffer* b = find(id);
+  return b ? use(*b) : missing;
 }
 
 bool playable(const WaveFormat& f) {
@@ -186,87 +196,69 @@ void sound_buffer_release(int id) {
 }
 
 int sound_buffer_play(int id, bool looped) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  b->playing = true;
-  b->looped = looped;
-  return 1;
+  return with_buffer(id, 0, [&](Buffer& b) {
+    b.playing = true;
+    b.looped = looped;
+    return 1;
+  });
 }
 
 int sound_buffer_stop(int id) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  b->playing = false;
-  return 1;
+  return with_buffer(id, 0, [](Buffer& b) {
+    b.playing = false;
+    return 1;
+  });
 }
 
 int sound_buffer_set_position(int id, uint32_t frame) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  b->position = static_cast<uint64_t>(frame < b->frames ? frame : b->frames) << 32;
-  return 1;
+  return with_buffer(id, 0, [&](Buffer& b) {
+    b.position = static_cast<uint64_t>(std::min(frame, b.frames)) << 32;
+    return 1;
+  });
 }
 
 uint32_t sound_buffer_position(int id) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  uint64_t frame = b->position >> 32;
-  return static_cast<uint32_t>(frame < b->frames ? frame : b->frames);
+  return with_buffer(id, 0u, [](Buffer& b) { return static_cast<uint32_t>(std::min<uint64_t>(b.position >> 32, b.frames)); });
 }
 
 int sound_buffer_playing(int id) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  return b && b->playing ? 1 : 0;
+  return with_buffer(id, 0, [](Buffer& b) { return b.playing ? 1 : 0; });
 }
 
 int sound_buffer_set_frequency(int id, uint32_t hertz) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  b->frequency = hertz < SOUND_FREQUENCY_MIN ? SOUND_FREQUENCY_MIN : hertz > SOUND_FREQUENCY_MAX ? SOUND_FREQUENCY_MAX : hertz;
-  update_step(*b);
-  return 1;
+  return with_buffer(id, 0, [&](Buffer& b) {
+    b.frequency = std::clamp<uint32_t>(hertz, SOUND_FREQUENCY_MIN, SOUND_FREQUENCY_MAX);
+    update_step(b);
+    return 1;
+  });
 }
 
 uint32_t sound_buffer_frequency(int id) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  return b ? b->frequency : 0;
+  return with_buffer(id, 0u, [](Buffer& b) { return b.frequency; });
 }
 
 int sound_buffer_set_volume(int id, int32_t volume) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  b->volume = volume < SOUND_VOLUME_MIN ? SOUND_VOLUME_MIN : volume > 0 ? 0 : volume;
-  update_gains(*b);
-  return 1;
+  return with_buffer(id, 0, [&](Buffer& b) {
+    b.volume = std::clamp<int32_t>(volume, SOUND_VOLUME_MIN, 0);
+    update_gains(b);
+    return 1;
+  });
 }
 
 int32_t sound_buffer_volume(int id) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  return b ? b->volume : 0;
+  return with_buffer(id, 0, [](Buffer& b) { return b.volume; });
 }
 
 int sound_buffer_set_pan(int id, int32_t pan) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  if (!b) return 0;
-  b->pan = pan < SOUND_PAN_LEFT ? SOUND_PAN_LEFT : pan > SOUND_PAN_RIGHT ? SOUND_PAN_RIGHT : pan;
-  update_gains(*b);
-  return 1;
+  return with_buffer(id, 0, [&](Buffer& b) {
+    b.pan = std::clamp<int32_t>(pan, SOUND_PAN_LEFT, SOUND_PAN_RIGHT);
+    update_gains(b);
+    return 1;
+  });
 }
 
 int32_t sound_buffer_pan(int id) {
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  Buffer* b = find(id);
-  return b ? b->pan : 0;
+  return with_buffer(id, 0, [](Buffer& b) { return b.pan; });
 }
 
 void sound_set_source(SoundSource source, void* user) {
