@@ -1,4 +1,6 @@
 // The display: back buffer, the eight picture slots, presenting frames and the memory log.
+// Calls marked "offered" are the library's own: no program makes them today; they stay, with
+// their tests, because the engine offers them.
 #pragma once
 #include <cstdint>
 
@@ -29,7 +31,7 @@ void reset_display();
 int init_display(platform::WindowHandle window, int width, int height);
 void release_display();
 void create_picture_slot(int slot, int width, int height);
-void release_picture_slot(int slot);
+void release_picture_slot(int slot);  // offered: no program calls it
 int present_frame(int clear, int colour);
 void restore_surfaces();
 uint32_t free_video_memory();

@@ -1,4 +1,6 @@
 // The palette from "pal.bmp" and the colour lookup tables built from it (or its cache).
+// Calls marked "offered" are the library's own: no program makes them today; they stay, with
+// their tests, because the engine offers them.
 #pragma once
 #include <cstdint>
 
@@ -23,9 +25,9 @@ extern ColourTables colour;
 void reset_colour_tables();
 int load_palette_bmp(const char* path);
 int build_colour_tables(const char* palette_path, const char* cache_path);
-void set_palette_range(int first, int count);
+void set_palette_range(int first, int count);  // offered: no program calls it
 void save_palette();
-void restore_palette();
-int find_nearest_colour(int red, int green, int blue);
+void restore_palette();  // offered: no program calls it
+int find_nearest_colour(int red, int green, int blue);  // offered: no program calls it
 // The target colour of ramp level 1..13 at intensity i, and level 0's inverse of index n.
 void ramp_target(int level, int intensity, int& red, int& green, int& blue);
