@@ -41,15 +41,15 @@ int init_sound();
 int load_sound(const char* file_name, int voices);
 // Restarts one voice from its beginning; `voice` < 0 takes the next one round-robin.
 void play_sound(int slot, int voice);
-void play_sound_looped(int slot, int voice);  // offered: no program calls it
+void play_sound_looped(int slot, int voice);  // offered
 // Stops and rewinds one voice, or every voice of the slot when `voice` < 0.
-void stop_sound(int slot, int voice);  // offered: no program calls it
+void stop_sound(int slot, int voice);  // offered
 // Frequency = the file's rate + offset x 100 Hz, within 100..100000.
-void set_sound_frequency(int slot, int offset, int voice);  // offered: no program calls it
+void set_sound_frequency(int slot, int offset, int voice);  // offered
 // Volume = level x 100 hundredths of a decibel, within -10000..0.
-void set_sound_volume(int slot, int level, int voice);  // offered: no program calls it
+void set_sound_volume(int slot, int level, int voice);  // offered
 // Frees the slot's voices and the slot.
-void unload_sound(int slot);  // offered: no program calls it
+void unload_sound(int slot);  // offered
 // Shutdown: frees every slot and closes the sound output.
 void release_sound();
 // Reads a RIFF WAVE file: its format and sample data. 0 = read (`size` = data bytes),
@@ -69,7 +69,7 @@ void music_play(const char* file_name);
 void music_on_end();
 void music_stop();
 void music_shutdown();
-void music_play_once();  // offered: no program calls it
+void music_play_once();  // offered
 // Sends an MCI-style command string; a reply (if any) goes into `reply`. 0 = success.
 int music_command(const char* command, char* reply, int reply_size);
 // Frame loop, once per frame: posts the end-of-piece message of a piece that has ended.

@@ -31,7 +31,7 @@ void reset_display();
 int init_display(platform::WindowHandle window, int width, int height);
 void release_display();
 void create_picture_slot(int slot, int width, int height);
-void release_picture_slot(int slot);  // offered: no program calls it
+void release_picture_slot(int slot);  // offered
 int present_frame(int clear, int colour);
 void restore_surfaces();
 uint32_t free_video_memory();

@@ -25,9 +25,9 @@ extern ColourTables colour;
 void reset_colour_tables();
 int load_palette_bmp(const char* path);
 int build_colour_tables(const char* palette_path, const char* cache_path);
-void set_palette_range(int first, int count);  // offered: no program calls it
+void set_palette_range(int first, int count);  // offered
 void save_palette();
-void restore_palette();  // offered: no program calls it
-int find_nearest_colour(int red, int green, int blue);  // offered: no program calls it
+void restore_palette();                                 // offered
+int find_nearest_colour(int red, int green, int blue);  // offered
 // The target colour of ramp level 1..13 at intensity i, and level 0's inverse of index n.
 void ramp_target(int level, int intensity, int& red, int& green, int& blue);

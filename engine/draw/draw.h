@@ -56,44 +56,46 @@ int draw_fast_paths();
 int32_t draw_random();
 
 // Target and lock protocol.
-int set_draw_target(int slot);  // offered: no program calls it
+int set_draw_target(int slot);  // offered
 void reset_draw_target();
 int begin_draw();
 void end_draw();
 
 // Pixel primitives (inside begin_draw / end_draw).
 int put_pixel(int x, int y, int colour);
-int get_pixel(int x, int y);  // offered: no program calls it
-int blend_pixel(int x, int y, int colour);  // offered: no program calls it
-int shade_pixel(int x, int y, int level);  // offered: no program calls it
+int get_pixel(int x, int y);                // offered
+int blend_pixel(int x, int y, int colour);  // offered
+int shade_pixel(int x, int y, int level);   // offered
 
 // Fill and rectangle effects (each locks on its own).
 int fill_rect(int left, int top, int right, int bottom, int colour);
-int average_rect(int x1, int y1, int x2, int y2, int colour);  // offered: no program calls it
-int add_rect(int x1, int y1, int x2, int y2, int amount);  // offered: no program calls it
-int logic_rect(int x1, int y1, int x2, int y2, int value, int op);  // offered: no program calls it
+int average_rect(int x1, int y1, int x2, int y2, int colour);       // offered
+int add_rect(int x1, int y1, int x2, int y2, int amount);           // offered
+int logic_rect(int x1, int y1, int x2, int y2, int value, int op);  // offered
 int blend_rect(int x1, int y1, int x2, int y2, int colour);
-int shade_rect(int x1, int y1, int x2, int y2, int level);  // offered: no program calls it
-int smear_rect(int x1, int y1, int x2, int y2, int direction);  // offered: no program calls it
+int shade_rect(int x1, int y1, int x2, int y2, int level);      // offered
+int smear_rect(int x1, int y1, int x2, int y2, int direction);  // offered
 int mosaic_rect(int x1, int y1, int x2, int y2, int block_width, int block_height);
-int checker_rect(int x1, int y1, int x2, int y2, int block_width, int block_height, int parity, int colour);  // offered: no program calls it
+int checker_rect(int x1, int y1, int x2, int y2, int block_width, int block_height, int parity, int colour);  // offered
 
 // Lines and ellipse (inside begin_draw / end_draw).
 int draw_line(int x1, int y1, int x2, int y2, int colour, int clip);
-int draw_line_blend(int x1, int y1, int x2, int y2, int colour, int clip);  // offered: no program calls it
-int draw_line_shade(int x1, int y1, int x2, int y2, int level, int clip);  // offered: no program calls it
-int draw_ellipse(int x1, int y1, int x2, int y2, int colour, int clip);  // offered: no program calls it
+int draw_line_blend(int x1, int y1, int x2, int y2, int colour, int clip);  // offered
+int draw_line_shade(int x1, int y1, int x2, int y2, int level, int clip);   // offered
+int draw_ellipse(int x1, int y1, int x2, int y2, int colour, int clip);     // offered
 
 // Effect blits from a slot to the draw target.
-int blit_average(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key);  // offered: no program calls it
-int blit_add(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key, int amount);  // offered: no program calls it
-int blit_mosaic(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key, int block_width, int block_height);  // offered: no program calls it
-int blit_logic(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int op);  // offered: no program calls it
-int blit_checker(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int block_width, int block_height, int parity);  // offered: no program calls it
-int blit_blend(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key);  // offered: no program calls it
-int blit_shade(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int level, int key);  // offered: no program calls it
-int blit_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh, int key);  // offered: no program calls it
-void particle_burst(int slot, int key, double t, int spread_x, int spread_y, int mode);  // offered: no program calls it
+int blit_average(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key);          // offered
+int blit_add(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key, int amount);  // offered
+int blit_mosaic(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key, int block_width,
+                int block_height);                                                     // offered
+int blit_logic(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int op);  // offered
+int blit_checker(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int block_width, int block_height,
+                 int parity);                                                                             // offered
+int blit_blend(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int key);                    // offered
+int blit_shade(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int level, int key);         // offered
+int blit_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh, int key);  // offered
+void particle_burst(int slot, int key, double t, int spread_x, int spread_y, int mode);                   // offered
 void particle_step();
 
 // The rotated view blit (locks on its own).
@@ -103,19 +105,20 @@ int blit_rotated(int dx1, int dy1, int dx2, int dy2, int angle, int slot, int sx
 struct ShapePoint {
   int32_t x, y;
 };
-void gdi_pixel(int x, int y, uint32_t colour);  // offered: no program calls it
-void gdi_line(int x1, int y1, int x2, int y2, uint32_t colour, int width);  // offered: no program calls it
+void gdi_pixel(int x, int y, uint32_t colour);                              // offered
+void gdi_line(int x1, int y1, int x2, int y2, uint32_t colour, int width);  // offered
 void gdi_rectangle(int left, int top, int right, int bottom, uint32_t fill_colour, uint32_t pen_colour, int pen_width);
-void gdi_polygon(const ShapePoint* points, int count, uint32_t fill_colour, uint32_t pen_colour, int pen_width);  // offered: no program calls it
-void gdi_bezier(const ShapePoint* points, int count, uint32_t colour, int width);  // offered: no program calls it
+void gdi_polygon(const ShapePoint* points, int count, uint32_t fill_colour, uint32_t pen_colour,
+                 int pen_width);                                                   // offered
+void gdi_bezier(const ShapePoint* points, int count, uint32_t colour, int width);  // offered
 void clear_screen();
-void gdi_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh);  // offered: no program calls it
-void gdi_stretch_keyed(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh);  // offered: no program calls it
+void gdi_stretch(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh);        // offered
+void gdi_stretch_keyed(int dx, int dy, int slot, int sx1, int sy1, int sx2, int sy2, int dw, int dh);  // offered
 int alloc_font_record();
 void free_font_record();
 void begin_text(int height);
 void end_text();
 void set_text_colors(uint32_t text_colour, uint32_t background_colour, int transparent);
 void text_out(int x, int y, const char* text);
-void text_box(int left, int top, int right, int bottom, const char* text, int alignment);  // offered: no program calls it
+void text_box(int left, int top, int right, int bottom, const char* text, int alignment);  // offered
 void draw_text_fmt(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
