@@ -1,26 +1,43 @@
-# The ready-to-run folder dist/vextor3: the engine's programs side by side with every generated
-# data file, each program started from it with the folder as its working folder.
-set(VX_READY_FOLDER ${VX_DIST_DIR}/vextor3 CACHE INTERNAL "")
-
-# vx_add_to_ready_folder(program): builds the folder's data once (shared by every program) and
-# copies `program` into it. The user stage file is the player's to edit in place: it is copied
-# only when the folder has none.
-function(vx_add_to_ready_folder program)
-  if(NOT TARGET vx_ready_data)
-    add_custom_target(vx_ready_data ALL
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${VX_READY_FOLDER}/data
-      COMMAND ${CMAKE_COMMAND} -E copy_directory ${VX_GEN_DIR}/data ${VX_READY_FOLDER}/data
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VX_GEN_DIR}/pal.bmp ${VX_READY_FOLDER}/
-      COMMAND ${CMAKE_COMMAND} -DFROM=${VX_GEN_DIR}/usermap.dat -DTO=${VX_READY_FOLDER}/usermap.dat
-              -P ${PROJECT_SOURCE_DIR}/cmake/copy_if_missing.cmake
-      COMMENT "Assembling the data of dist/vextor3"
-      VERBATIM)
-    add_dependencies(vx_ready_data vx_assets stage_data)
+# Ready-to-run folders under dist/ and the install rules, from one list per folder of what its
+# programs ship. Installed, the programs go to ${VX_INSTALL_GAMESDIR} and the folder's files to
+# ${VX_INSTALL_GAMEDATADIR}/<folder in lower case>, in the same layout as in the ready folder.
+#
+# vx_ready_folder(<folder>
+#   PROGRAMS <target>...        programs, beside the files
+#   FILES <path>...             files at the top of the folder
+#   DATA_FILES <path>...        files in data/
+#   PLAYER_FILES <path>...      the player's starting copy: copied into the ready folder only when
+#                               it has none (the player edits it there), installed as the others
+#   DEPENDS <target>...)        the targets that build the files
+#
+# Makes the target <folder in lower case>_dist, which assembles dist/<folder>.
+function(vx_ready_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 ship "" "" "PROGRAMS;FILES;DATA_FILES;PLAYER_FILES;DEPENDS")
+  string(TOLOWER ${folder} name)
+  set(to ${VX_DIST_DIR}/${folder})
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${to})
+  foreach(program ${ship_PROGRAMS})
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${program}> ${to}/)
+  endforeach()
+  if(ship_FILES)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ship_FILES} ${to}/)
   endif()
-  add_custom_target(${program}_dist ALL
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${VX_READY_FOLDER}/
-    DEPENDS ${program}
-    COMMENT "Copying ${program} into dist/vextor3"
-    VERBATIM)
-  add_dependencies(${program}_dist vx_ready_data)
+  if(ship_DATA_FILES)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${to}/data
+                         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ship_DATA_FILES} ${to}/data/)
+  endif()
+  foreach(file ${ship_PLAYER_FILES})
+    get_filename_component(base ${file} NAME)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -DFROM=${file} -DTO=${to}/${base}
+                         -P ${PROJECT_SOURCE_DIR}/cmake/copy_if_missing.cmake)
+  endforeach()
+  add_custom_target(${name}_dist ALL ${commands} COMMENT "Assembling dist/${folder}" VERBATIM)
+  add_dependencies(${name}_dist ${ship_PROGRAMS} ${ship_DEPENDS})
+
+  set(data ${VX_INSTALL_GAMEDATADIR}/${name})
+  install(TARGETS ${ship_PROGRAMS} RUNTIME DESTINATION ${VX_INSTALL_GAMESDIR})
+  install(FILES ${ship_FILES} ${ship_PLAYER_FILES} DESTINATION ${data})
+  if(ship_DATA_FILES)
+    install(FILES ${ship_DATA_FILES} DESTINATION ${data}/data)
+  endif()
 endfunction()
