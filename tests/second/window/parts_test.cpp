@@ -92,20 +92,32 @@ TEST(StageAnswer, TheLeadingNumberRoundedHalfToEven) {
 }
 
 TEST(Zoom, CommandLineBeforeEnvironmentAndOnlyWholeFactorsOneToEight) {
+  // An unusable value is named in the complaint with the factor taken instead.
   struct Case {
     std::vector<const char*> args;
     const char* environment;
     int zoom;
+    const char* complaint;
   } cases[] = {
-      {{}, nullptr, 1},           {{"--zoom", "3"}, nullptr, 3}, {{"--zoom=2"}, "4", 2},
-      {{}, "4", 4},               {{"--zoom", "0"}, "2", 2},     {{"--zoom", "9"}, nullptr, 1},
-      {{"--zoom", "2.5"}, nullptr, 1}, {{"--zoom"}, nullptr, 1},  {{}, "x", 1},
+      {{}, nullptr, 1, ""},
+      {{"--zoom", "3"}, nullptr, 3, ""},
+      {{"--zoom=2"}, "4", 2, ""},
+      {{}, "4", 4, ""},
+      {{"--zoom", "0"}, "2", 2, "--zoom 0: the zoom is a whole number from 1 to 8; showing at 2"},
+      {{"--zoom", "9"}, nullptr, 1, "--zoom 9: the zoom is a whole number from 1 to 8; showing at 1"},
+      {{"--zoom", "2.5"}, nullptr, 1, "--zoom 2.5: the zoom is a whole number from 1 to 8; showing at 1"},
+      {{"--zoom=-1"}, "3", 3, "--zoom=-1: the zoom is a whole number from 1 to 8; showing at 3"},
+      {{"--zoom"}, nullptr, 1, "--zoom without a number: the zoom is a whole number from 1 to 8; showing at 1"},
+      {{}, "x", 1, "VX_ZOOM=x: the zoom is a whole number from 1 to 8; showing at 1"},
+      {{"--zoom", "9", "--zoom", "x"}, "", 1, "--zoom 9: the zoom is a whole number from 1 to 8; showing at 1"},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv{const_cast<char*>("Vextor2")};
     for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-    EXPECT_EQ(zoom_from(int(argv.size()), argv.data(), c.environment), c.zoom)
+    std::string complaint = "left over";
+    EXPECT_EQ(zoom_from(int(argv.size()), argv.data(), c.environment, &complaint), c.zoom)
         << (c.args.empty() ? "" : c.args[0]) << " / " << (c.environment ? c.environment : "-");
+    EXPECT_EQ(complaint, c.complaint);
   }
 }
 
