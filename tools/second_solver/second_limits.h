@@ -5,11 +5,20 @@
 namespace second {
 
 constexpr int SHIPPED_STAGES = 30;
-constexpr int RANDOM_PLAYERS = 200;        // seeded random players per stage
-constexpr int RANDOM_KEYS = 100;           // keys each random player may press
-constexpr double EASY_CLEAR_SHARE = 0.9;   // random play clearing this often makes a stage easy
-constexpr int EASY_STAGES_PER_KIND = 1;    // easy stages allowed per kind of idea
+constexpr int RANDOM_KEYS = 1000;          // keys random play may press on a stage
+constexpr int RISE_WINDOW = 5;             // a stage is compared with the median of this many before it
+constexpr double EASIER_FACTOR = 10;       // ... and random play may clear it at most this many times as often
 constexpr double MAX_DEAD_END_SHARE = 0.75;  // of the reachable resting states
-constexpr int MIN_CELLS_APART = 8;         // two stages closer than this are a notch apart
+constexpr int MIN_CELLS_APART = 12;        // closer than this, also mirrored or flipped, is the same stage
+
+// The set rises: the rank correlation of the stage number with each measure.
+constexpr double MIN_KEYS_RISE = 0.6;       // with the least solution's keys
+constexpr double MIN_DECISIONS_RISE = 0.6;  // with the decisions on it
+constexpr double MAX_RANDOM_RISE = -0.6;    // with the chance that random play clears
+// The last stages must be thought through: each asks this many decisions at least, and
+// this many of them have a wrong move that leaves stars to take before it shows.
+constexpr int THOUGHT_STAGES = 10;
+constexpr int MIN_THOUGHT_DECISIONS = 8;
+constexpr int MIN_LATE_TRAP_STAGES = 6;
 
 }  // namespace second

@@ -1,5 +1,7 @@
 #include "second_rules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <random>
 #include <unordered_map>
@@ -158,12 +160,16 @@ bool Model::start_stands() const {
 
 namespace {
 
+constexpr int CLEARS = -1, LEAKS = -2;
+
 struct Explored {
   std::vector<Rest> states;
   std::vector<int> parent;
   std::vector<char> key;
   std::vector<std::vector<int>> back;  // edges that neither miss nor clear, reversed
   std::vector<char> clears;            // some key clears from this state
+  std::vector<int> next;               // per state and key: the state it leads to, CLEARS or LEAKS
+  std::vector<char> missed;            // per state and key: it led there through a miss
   int least_from = -1;                 // state whose key `least_key` clears first
   char least_key = 0;
   bool too_large = false;
@@ -197,6 +203,10 @@ Explored explore(const Model& model, bool keep_graph) {
       Rest r = e.states[head];
       Cell out;
       Outcome o = model.apply(r, key, &out);
+      if (keep_graph) {
+        e.next.push_back(o == Outcome::clear ? CLEARS : LEAKS);
+        e.missed.push_back(o == Outcome::miss);
+      }
       if (o == Outcome::leaves_grid) {
         if (!e.leaves) {
           e.leaves = true;
@@ -215,6 +225,7 @@ Explored explore(const Model& model, bool keep_graph) {
         continue;
       }
       int to = add(r, int(head), key);
+      if (keep_graph) e.next.back() = to;
       if (keep_graph && o == Outcome::rest) e.back[to].push_back(int(head));
     }
   }
@@ -265,14 +276,15 @@ Solution solve(const Model& model) {
   return sol;
 }
 
-Analysis analyse(const Model& model, const Solution& solution, int players, int budget) {
+Analysis analyse(const Model& model, const Solution& solution, int budget) {
   Analysis an;
   if (!solution.searched) return an;
   Explored e = explore(model, true);
-  an.reachable = long(e.states.size());
-  std::vector<char> good(e.states.size(), 0);
+  const size_t n = e.states.size();
+  an.reachable = long(n);
+  std::vector<char> good(n, 0);
   std::deque<int> queue;
-  for (size_t i = 0; i < e.states.size(); ++i)
+  for (size_t i = 0; i < n; ++i)
     if (e.clears[i]) {
       good[i] = 1;
       queue.push_back(int(i));
@@ -288,17 +300,77 @@ Analysis analyse(const Model& model, const Solution& solution, int players, int 
   }
   for (char g : good) an.dead_ends += !g;
 
-  int cleared = 0;
-  for (int p = 0; p < players; ++p) {
-    std::mt19937 rng(uint32_t(p + 1));
+  // Dead ends from which a star can still be taken without a miss: a wrong move into one
+  // lets play go on as if nothing were lost.
+  std::vector<char> star_ahead(n, 0);
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) {
+      int to = e.next[i * 3 + k];
+      if (!good[i] && to >= 0 && !e.missed[i * 3 + k] && e.states[to].taken != e.states[i].taken &&
+          !star_ahead[i]) {
+        star_ahead[i] = 1;
+        queue.push_back(int(i));
+      }
+    }
+  while (!queue.empty()) {
+    int i = queue.front();
+    queue.pop_front();
+    for (int p : e.back[i])
+      if (!good[p] && !star_ahead[p]) {
+        star_ahead[p] = 1;
+        queue.push_back(p);
+      }
+  }
+  auto wrong = [&](size_t i, int k) {
+    int to = e.next[i * 3 + k];
+    return good[i] && to >= 0 && !e.missed[i * 3 + k] && !good[to];
+  };
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (wrong(i, k)) {
+        ++an.wrong_moves;
+        an.late_wrong_moves += star_ahead[e.next[i * 3 + k]];
+      }
+  if (solution.solvable) {
     Rest r = model.start();
-    for (int k = 0; k < budget; ++k) {
-      Outcome o = model.apply(r, KEYS[rng() % 3]);
-      if (o == Outcome::clear) ++cleared;
-      if (o == Outcome::clear || o == Outcome::leaves_grid) break;
+    std::unordered_map<uint64_t, int> index;
+    for (size_t i = 0; i < n; ++i) index.emplace(pack(e.states[i]), int(i));
+    for (size_t j = 0; j < solution.keys.size(); ++j) {
+      const char key = solution.keys[j];
+      auto it = index.find(pack(r));
+      if (it == index.end()) break;
+      size_t i = size_t(it->second);
+      bool loses = false, trap = false;
+      for (int k = 0; k < 3; ++k) {
+        int to = e.next[i * 3 + k];
+        if (wrong(i, k) && an.first_trap.empty()) an.first_trap = solution.keys.substr(0, j) + "+" + KEYS[k];
+        trap = trap || wrong(i, k);
+        loses = loses || (to >= 0 && (e.missed[i * 3 + k] || !good[to]));
+      }
+      an.decisions += loses;
+      an.trap_points += trap;
+      if (model.apply(r, key) != Outcome::rest) break;
     }
   }
-  an.random_clears = players > 0 ? double(cleared) / players : 0;
+
+  // The chance of each resting state after every key; what clears leaves the play.
+  std::vector<double> now(n, 0), after(n, 0);
+  now[0] = 1;
+  double cleared = 0;
+  for (int key = 1; key <= budget; ++key) {
+    std::fill(after.begin(), after.end(), 0.0);
+    for (size_t i = 0; i < n; ++i) {
+      if (now[i] == 0) continue;
+      for (int k = 0; k < 3; ++k) {
+        int to = e.next[i * 3 + k];
+        if (to >= 0) after[to] += now[i] / 3;
+        else if (to == CLEARS) cleared += now[i] / 3;
+      }
+    }
+    now.swap(after);
+    if (an.random_half == 0 && cleared >= 0.5) an.random_half = key;
+  }
+  an.random_clears = cleared;
   an.one_key = !solution.keys.empty() && solution.keys.find_first_not_of(solution.keys[0]) == std::string::npos;
   return an;
 }
@@ -308,6 +380,65 @@ int cells_apart(const v2::StageFile& a, const v2::StageFile& b) {
   for (int y = 0; y < v2::STAGE_FILE_ROWS; ++y)
     for (int x = 0; x < v2::STAGE_FILE_COLUMNS; ++x) n += a.tiles[y][x] != b.tiles[y][x];
   return n + (a.ChX != b.ChX || a.ChY != b.ChY);
+}
+
+
+v2::StageFile turned(const v2::StageFile& f, Turn turn) {
+  const bool mirror = turn == Turn::mirror || turn == Turn::both;
+  const bool flip = turn == Turn::flip || turn == Turn::both;
+  v2::StageFile out = f;
+  for (int y = 0; y < v2::STAGE_FILE_ROWS; ++y)
+    for (int x = 0; x < v2::STAGE_FILE_COLUMNS; ++x) {
+      int16_t c = f.tiles[flip ? v2::STAGE_FILE_ROWS - 1 - y : y][mirror ? v2::STAGE_FILE_COLUMNS - 1 - x : x];
+      if (flip && (c == SPIKES_UP || c == SPIKES_DOWN)) c = int16_t(c == SPIKES_UP ? SPIKES_DOWN : SPIKES_UP);
+      out.tiles[y][x] = c;
+    }
+  if (mirror) out.ChX = int16_t(v2::STAGE_FILE_COLUMNS + 1 - f.ChX);
+  if (flip) out.ChY = int16_t(v2::STAGE_FILE_ROWS + 1 - f.ChY);
+  return out;
+}
+
+int cells_apart_turned(const v2::StageFile& a, const v2::StageFile& b) {
+  int least = cells_apart(a, b);
+  for (Turn t : {Turn::mirror, Turn::flip, Turn::both}) least = std::min(least, cells_apart(a, turned(b, t)));
+  return least;
+}
+
+std::vector<int> easier_than_before(const std::vector<double>& random_clears, int window, double factor) {
+  std::vector<int> out;
+  for (size_t n = 1; n < random_clears.size(); ++n) {
+    std::vector<double> before(random_clears.begin() + long(n > size_t(window) ? n - size_t(window) : 0),
+                               random_clears.begin() + long(n));
+    std::sort(before.begin(), before.end());
+    const size_t m = before.size();
+    double median = m % 2 ? before[m / 2] : (before[m / 2 - 1] + before[m / 2]) / 2;
+    if (random_clears[n] > factor * median) out.push_back(int(n + 1));
+  }
+  return out;
+}
+
+double rank_correlation(const std::vector<double>& values) {
+  const size_t n = values.size();
+  if (n < 2) return 0;
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+  std::vector<double> rank(n);
+  for (size_t i = 0; i < n;) {
+    size_t j = i;
+    while (j + 1 < n && values[order[j + 1]] == values[order[i]]) ++j;
+    for (size_t k = i; k <= j; ++k) rank[order[k]] = (double(i) + double(j)) / 2 + 1;
+    i = j + 1;
+  }
+  // Pearson's correlation of the ranks with 1..n.
+  double mean = (double(n) + 1) / 2, sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double dx = double(i + 1) - mean, dy = rank[i] - mean;
+    sxy += dx * dy;
+    sxx += dx * dx;
+    syy += dy * dy;
+  }
+  return syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
 }
 
 }  // namespace second

@@ -93,13 +93,32 @@ Replay replay(const Model& model, std::string_view keys);
 struct Analysis {
   long reachable = 0;
   long dead_ends = 0;        // reachable resting states that cannot clear without a miss or giving up
-  double random_clears = 0;  // share of random players that clear
+  double random_clears = 0;  // chance that random keys clear within the budget
+  int random_half = 0;       // keys by which random keys have cleared half the time; 0: not within the cap
+  int decisions = 0;         // states on the least solution where some key loses: a miss or a dead end
+  int trap_points = 0;       // of those, the ones where some key walks into a dead end
+  long wrong_moves = 0;      // keys from a clearable state into a dead end, over all reachable states
+  long late_wrong_moves = 0; // of those, the ones after which a star can still be taken
   bool one_key = false;      // the least solution presses a single key throughout
+  std::string first_trap;    // the least solution's keys up to its first trap point, then the wrong key
 };
-// Random players: `players` seeded ones, each pressing up to `budget` random keys.
-Analysis analyse(const Model& model, const Solution& solution, int players, int budget);
+// Random play is worked out exactly over the resting states: each key R, L or T is pressed
+// with chance 1/3, a miss goes on from the restart, and `budget` keys are pressed at most.
+Analysis analyse(const Model& model, const Solution& solution, int budget);
 
 // Cells (the 80 codes and the start) in which two stages differ.
 int cells_apart(const v2::StageFile& a, const v2::StageFile& b);
+// The stage seen in a mirror (left-right), flipped (up-down: ^ and v trade places) or both.
+enum class Turn { none, mirror, flip, both };
+v2::StageFile turned(const v2::StageFile& f, Turn turn);
+// The fewest cells apart of `a` and `b` as drawn, mirrored, flipped or both.
+int cells_apart_turned(const v2::StageFile& a, const v2::StageFile& b);
+
+// Stage numbers (1-based) whose random clear chance is more than `factor` times the median
+// of the `window` stages before it (of those there are, from the second stage on).
+std::vector<int> easier_than_before(const std::vector<double>& random_clears, int window, double factor);
+
+// Spearman's rank correlation of the values with their order 1, 2, 3...; ties share a rank.
+double rank_correlation(const std::vector<double>& values);
 
 }  // namespace second

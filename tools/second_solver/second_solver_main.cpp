@@ -36,6 +36,26 @@ void show(const Model& model, const Rest& r) {
   }
 }
 
+struct Measured {
+  size_t keys;
+  Analysis an;
+};
+
+// How the measures rise over the stages in the order given.
+void summarise(const std::vector<Measured>& m) {
+  std::vector<double> keys, decisions, random;
+  for (const Measured& s : m) {
+    keys.push_back(double(s.keys));
+    decisions.push_back(s.an.decisions);
+    random.push_back(s.an.random_clears);
+  }
+  std::printf("rank correlation with the stage number: least keys %+.2f, decisions %+.2f, random clears %+.2f\n",
+              rank_correlation(keys), rank_correlation(decisions), rank_correlation(random));
+  for (int n : easier_than_before(random, RISE_WINDOW, EASIER_FACTOR))
+    std::printf("stage %d: random play clears it %.3g%% of the time, more than %g times the median of the %d before it\n",
+                n, 100 * random[size_t(n - 1)], EASIER_FACTOR, RISE_WINDOW);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +93,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::vector<Measured> measures;
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     Model model(e.file);
@@ -101,23 +122,30 @@ int main(int argc, char** argv) {
     all_ok = all_ok && sol.solvable;
 
     if (analysis) {
-      Analysis an = analyse(model, sol, RANDOM_PLAYERS, RANDOM_KEYS);
-      std::printf("  random play clears %.0f%% (%d players, %d keys each)%s\n", 100 * an.random_clears,
-                  RANDOM_PLAYERS, RANDOM_KEYS, an.random_clears >= EASY_CLEAR_SHARE ? ": easy" : "");
+      Analysis an = analyse(model, sol, RANDOM_KEYS);
+      std::printf("  random play clears %.3g%% within %d keys, half the time within %s keys\n",
+                  100 * an.random_clears, RANDOM_KEYS,
+                  an.random_half ? std::to_string(an.random_half).c_str() : ("more than " + std::to_string(RANDOM_KEYS)).c_str());
       std::printf("  dead ends %ld of %ld reachable resting states (%.0f%%)%s\n", an.dead_ends, an.reachable,
                   an.reachable ? 100.0 * an.dead_ends / an.reachable : 0.0,
                   an.reachable && double(an.dead_ends) / an.reachable > MAX_DEAD_END_SHARE ? ": too many" : "");
+      std::printf("  decisions %d on the least solution (%d of them traps); wrong moves into dead ends %ld, %ld of "
+                  "them with a star still to take\n",
+                  an.decisions, an.trap_points, an.wrong_moves, an.late_wrong_moves);
       std::printf("  least solution %s\n", an.one_key ? "is one repeated key" : "mixes keys");
+      if (!an.first_trap.empty())
+        std::printf("  first trap on it: %s (the keys before '+', then the wrong one)\n", an.first_trap.c_str());
       if (!model.start_stands()) std::printf("  the start does not stand: entering after a clear makes it fall\n");
       int nearest = -1, apart = 0;
       for (size_t j = 0; j < entries.size(); ++j) {
         if (j == i) continue;
-        int d = cells_apart(e.file, entries[j].file);
+        int d = cells_apart_turned(e.file, entries[j].file);
         if (nearest < 0 || d < apart) nearest = int(j), apart = d;
       }
       if (nearest >= 0)
-        std::printf("  nearest: %s, %d cells apart%s\n", entries[nearest].name.c_str(), apart,
-                    apart < MIN_CELLS_APART ? ": a notch" : "");
+        std::printf("  nearest (mirrored and flipped too): %s, %d cells apart%s\n", entries[nearest].name.c_str(),
+                    apart, apart < MIN_CELLS_APART ? ": a near copy" : "");
+      measures.push_back({sol.keys.size(), an});
     }
     if (show_steps && sol.solvable) {
       Rest r = model.start();
@@ -132,5 +160,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (analysis && measures.size() > 1) summarise(measures);
   return all_ok ? 0 : 1;
 }

@@ -131,26 +131,61 @@ TEST(SecondRules, SolvesLeastAndFindsLeaks) {
   EXPECT_EQ(second::replay(open, sol.to_outside).used, int(sol.to_outside.size()));
 }
 
-TEST(SecondRules, AnalysisCountsDeadEndsAndRandomClears) {
+TEST(SecondRules, AnalysisCountsDeadEndsAndWrongMoves) {
   // The pit under the v: once in it, only a death gets the character out.
-  Model model(picture(
+  Model pit(picture(
       "##########\n#........#\n#........#\n#...v....#\n#@.....*.#\n####.#####\n##########\n##########\n"));
-  second::Solution sol = second::solve(model);
+  second::Solution sol = second::solve(pit);
   ASSERT_TRUE(sol.solvable);
-  second::Analysis a = second::analyse(model, sol, 50, 100);
-  EXPECT_GT(a.reachable, 0);
+  second::Analysis a = second::analyse(pit, sol, 100);
   EXPECT_GT(a.dead_ends, 0);
   EXPECT_LT(a.dead_ends, a.reachable);
-  EXPECT_EQ(second::analyse(model, sol, 50, 100).random_clears, a.random_clears) << "seeded players";
+  EXPECT_GT(a.wrong_moves, 0);
+  EXPECT_EQ(a.late_wrong_moves, 0) << "nothing is left to take in the pit";
 
+  // A wider pit holds the last star: falling in before the other star is taken is lost, but
+  // play goes on and takes the pit's star first. The least way goes over the ceiling.
+  Model late(picture(
+      "##########\n#........#\n#........#\n#...vvv..#\n#@......*#\n####..*###\n##########\n##########\n"));
+  sol = second::solve(late);
+  ASSERT_TRUE(sol.solvable);
+  a = second::analyse(late, sol, 100);
+  EXPECT_EQ(a.wrong_moves, 2) << "into the pit from either side";
+  EXPECT_EQ(a.late_wrong_moves, 1) << "from the left, the pit's star is still there to take";
+  EXPECT_EQ(a.trap_points, 1);
+  EXPECT_EQ(a.first_trap, "RRR+R") << "walking on at the pit's edge";
+}
+
+TEST(SecondRules, RandomPlayIsWorkedOutExactly) {
+  // After the ignored first key only R, R clears within three keys: 1 in 9.
   Model open(picture(
       "##########\n#........#\n#........#\n#........#\n#........#\n#........#\n#@.*.....#\n##########\n"));
-  sol = second::solve(open);
-  a = second::analyse(open, sol, 50, 100);
+  second::Solution sol = second::solve(open);
   EXPECT_EQ(sol.keys, "RRR");
-  EXPECT_TRUE(a.one_key);
+  EXPECT_TRUE(second::analyse(open, sol, 100).one_key);
+  EXPECT_EQ(second::analyse(open, sol, 2).random_clears, 0);
+  EXPECT_NEAR(second::analyse(open, sol, 3).random_clears, 1.0 / 9, 1e-12);
+  second::Analysis a = second::analyse(open, sol, 100);
   EXPECT_EQ(a.dead_ends, 0);
   EXPECT_GT(a.random_clears, 0.9);
+  EXPECT_GT(a.random_half, 3);
+  EXPECT_LT(a.random_half, 100);
+  EXPECT_EQ(second::analyse(open, sol, a.random_half - 1).random_half, 0) << "not yet half by then";
+}
+
+TEST(SecondRules, SetMeasures) {
+  EXPECT_DOUBLE_EQ(second::rank_correlation({1, 2, 5, 9}), 1);
+  EXPECT_DOUBLE_EQ(second::rank_correlation({0.9, 0.5, 0.1, 0.01}), -1);
+  EXPECT_DOUBLE_EQ(second::rank_correlation({3, 3, 3}), 0);
+  // Ties share a rank: ranks 1.5 1.5 3 against 1 2 3.
+  EXPECT_NEAR(second::rank_correlation({0, 0, 4}), 0.8660254, 1e-6);
+
+  const std::pair<std::vector<double>, std::vector<int>> cases[] = {
+      {{0.5, 0.4, 0.3, 0.01, 0.2}, {}},            // within ten times the median 0.3
+      {{1e-3, 1e-3, 1e-3, 0.5, 1e-3}, {4}},        // far easier than the three before it
+      {{0.3, 0.3, 1e-4, 1e-4, 0.3}, {5}},          // the median of the last three only
+  };
+  for (const auto& [random, expected] : cases) EXPECT_EQ(second::easier_than_before(random, 3, 10), expected);
 }
 
 TEST(SecondRules, CellsApartCountsCodesAndTheStart) {
@@ -161,6 +196,31 @@ TEST(SecondRules, CellsApartCountsCodesAndTheStart) {
   b.tiles[4][4] = 6;
   b.ChX = 3;
   EXPECT_EQ(second::cells_apart(a, b), 3);
+}
+
+TEST(SecondRules, NearCopiesAreFoundMirroredAndFlipped) {
+  v2::StageFile a = picture("##########\n#^...v...#\n#........#\n#....Y...#\n#........#\n#.#......#\n#@.*.....#\n##########\n");
+  v2::StageFile m = second::turned(a, second::Turn::mirror);
+  EXPECT_EQ(m.tile(9, 2), second::SPIKES_UP);
+  EXPECT_EQ(m.tile(5, 2), second::SPIKES_DOWN);
+  EXPECT_EQ(m.ChX, 9);
+  EXPECT_EQ(m.ChY, 7);
+  v2::StageFile f = second::turned(a, second::Turn::flip);
+  EXPECT_EQ(f.tile(2, 7), second::SPIKES_DOWN) << "flipped, the spikes point the other way";
+  EXPECT_EQ(f.tile(6, 7), second::SPIKES_UP);
+  EXPECT_EQ(f.tile(6, 5), second::YELLOW);
+  EXPECT_EQ(f.ChX, 2);
+  EXPECT_EQ(f.ChY, 2);
+  v2::StageFile both = second::turned(a, second::Turn::both);
+  EXPECT_EQ(both.tile(9, 7), second::SPIKES_DOWN);
+  EXPECT_EQ(second::turned(both, second::Turn::both).ChX, a.ChX);
+
+  for (second::Turn t : {second::Turn::none, second::Turn::mirror, second::Turn::flip, second::Turn::both}) {
+    v2::StageFile near = second::turned(a, t);
+    near.tiles[3][7] = second::WALL;  // one cell changed after turning
+    EXPECT_EQ(second::cells_apart_turned(a, near), 1) << int(t);
+  }
+  EXPECT_GT(second::cells_apart(a, both), 1) << "drawn as it is, the turned stage looks apart";
 }
 
 }  // namespace

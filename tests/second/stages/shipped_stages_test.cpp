@@ -1,8 +1,7 @@
 // The 30 shipped stage files: each is the stage its source draws, is walled in and proven,
-// and the set keeps to the limits that keep filler out.
+// and the set keeps to the limits that keep filler and near copies out and make it rise.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 #include "second_limits.h"
@@ -62,25 +61,66 @@ TEST(SecondShippedStages, EveryFileIsItsSourceStageWalledInAndProven) {
   }
 }
 
-TEST(SecondShippedStages, NoFiller) {
+struct Measured {
+  Solution sol;
+  Analysis an;
+};
+
+const std::vector<Measured>& measured() {
+  static const std::vector<Measured> m = [] {
+    std::vector<Measured> out;
+    for (const v2::StageFile& f : shipped().files) {
+      Model model(f);
+      Solution sol = solve(model);
+      out.push_back({sol, analyse(model, sol, RANDOM_KEYS)});
+    }
+    return out;
+  }();
+  return m;
+}
+
+TEST(SecondShippedStages, NoFillerNoTrapNoNearCopy) {
   const Shipped& s = shipped();
   ASSERT_EQ(s.files.size(), size_t(SHIPPED_STAGES));
-  std::map<std::string, int> easy_per_kind;
+  const Turn turns[] = {Turn::none, Turn::mirror, Turn::flip, Turn::both};
   for (int n = 1; n <= SHIPPED_STAGES; ++n) {
-    const SourceStage& src = s.source.at(n - 1);
-    SCOPED_TRACE("stage " + std::to_string(n) + " (" + src.title + ")");
-    Model model(s.files[n - 1]);
-    Solution sol = solve(model);
-    Analysis an = analyse(model, sol, RANDOM_PLAYERS, RANDOM_KEYS);
-    EXPECT_FALSE(an.one_key) << sol.keys;
-    EXPECT_LE(double(an.dead_ends), MAX_DEAD_END_SHARE * an.reachable)
-        << an.dead_ends << " of " << an.reachable << " resting states are dead ends";
-    if (an.random_clears >= EASY_CLEAR_SHARE) ++easy_per_kind[src.kind];
-    for (int m = n + 1; m <= SHIPPED_STAGES; ++m)
-      EXPECT_GE(cells_apart(s.files[n - 1], s.files[m - 1]), MIN_CELLS_APART) << "a notch from stage " << m;
+    SCOPED_TRACE("stage " + std::to_string(n) + " (" + s.source.at(n - 1).title + ")");
+    const Measured& m = measured()[size_t(n - 1)];
+    EXPECT_FALSE(m.an.one_key) << m.sol.keys;
+    EXPECT_LE(double(m.an.dead_ends), MAX_DEAD_END_SHARE * double(m.an.reachable))
+        << m.an.dead_ends << " of " << m.an.reachable << " resting states are dead ends";
+    for (int other = n + 1; other <= SHIPPED_STAGES; ++other)
+      for (Turn t : turns)
+        EXPECT_GE(cells_apart(s.files[n - 1], turned(s.files[other - 1], t)), MIN_CELLS_APART)
+            << "stage " << other << " turned " << int(t) << " is a near copy";
   }
-  for (auto [kind, count] : easy_per_kind)
-    EXPECT_LE(count, EASY_STAGES_PER_KIND) << "stages of kind " << kind << " that random play clears";
+}
+
+TEST(SecondShippedStages, DifficultyRisesOverTheWholeGame) {
+  ASSERT_EQ(measured().size(), size_t(SHIPPED_STAGES));
+  std::vector<double> keys, decisions, random;
+  for (const Measured& m : measured()) {
+    keys.push_back(double(m.sol.keys.size()));
+    decisions.push_back(m.an.decisions);
+    random.push_back(m.an.random_clears);
+  }
+  EXPECT_GE(rank_correlation(keys), MIN_KEYS_RISE);
+  EXPECT_GE(rank_correlation(decisions), MIN_DECISIONS_RISE);
+  EXPECT_LE(rank_correlation(random), MAX_RANDOM_RISE);
+  for (int n : easier_than_before(random, RISE_WINDOW, EASIER_FACTOR))
+    ADD_FAILURE() << "random play clears stage " << n << " more than " << EASIER_FACTOR
+                  << " times as often as the median of the " << RISE_WINDOW << " before it";
+}
+
+TEST(SecondShippedStages, TheLastStagesAskForThought) {
+  ASSERT_EQ(measured().size(), size_t(SHIPPED_STAGES));
+  int late_traps = 0;
+  for (int n = SHIPPED_STAGES - THOUGHT_STAGES + 1; n <= SHIPPED_STAGES; ++n) {
+    const Analysis& an = measured()[size_t(n - 1)].an;
+    EXPECT_GE(an.decisions, MIN_THOUGHT_DECISIONS) << "stage " << n;
+    late_traps += an.late_wrong_moves > 0;
+  }
+  EXPECT_GE(late_traps, MIN_LATE_TRAP_STAGES) << "stages whose wrong moves show only later";
 }
 
 }  // namespace
