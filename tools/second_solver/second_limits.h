@@ -5,11 +5,11 @@
 namespace second {
 
 constexpr int SHIPPED_STAGES = 30;
-constexpr int RANDOM_KEYS = 1000;          // keys random play may press on a stage
-constexpr int RISE_WINDOW = 5;             // a stage is compared with the median of this many before it
-constexpr double EASIER_FACTOR = 10;       // ... and random play may clear it at most this many times as often
+constexpr int RANDOM_KEYS = 1000;            // keys random play may press on a stage
+constexpr int RISE_WINDOW = 5;               // a stage is compared with the median of this many before it
+constexpr double EASIER_FACTOR = 10;         // ... and random play may clear it at most this many times as often
 constexpr double MAX_DEAD_END_SHARE = 0.75;  // of the reachable resting states
-constexpr int MIN_CELLS_APART = 12;        // closer than this, also mirrored or flipped, is the same stage
+constexpr int MIN_CELLS_APART = 12;          // closer than this, also mirrored or flipped, is the same stage
 
 // The set rises: the rank correlation of the stage number with each measure.
 constexpr double MIN_KEYS_RISE = 0.6;       // with the least solution's keys

@@ -306,8 +306,7 @@ Analysis analyse(const Model& model, const Solution& solution, int budget) {
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k) {
       int to = e.next[i * 3 + k];
-      if (!good[i] && to >= 0 && !e.missed[i * 3 + k] && e.states[to].taken != e.states[i].taken &&
-          !star_ahead[i]) {
+      if (!good[i] && to >= 0 && !e.missed[i * 3 + k] && e.states[to].taken != e.states[i].taken && !star_ahead[i]) {
         star_ahead[i] = 1;
         queue.push_back(int(i));
       }
@@ -381,7 +380,6 @@ int cells_apart(const v2::StageFile& a, const v2::StageFile& b) {
     for (int x = 0; x < v2::STAGE_FILE_COLUMNS; ++x) n += a.tiles[y][x] != b.tiles[y][x];
   return n + (a.ChX != b.ChX || a.ChY != b.ChY);
 }
-
 
 v2::StageFile turned(const v2::StageFile& f, Turn turn) {
   const bool mirror = turn == Turn::mirror || turn == Turn::both;

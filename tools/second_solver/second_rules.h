@@ -98,7 +98,7 @@ struct Analysis {
   int decisions = 0;         // states on the least solution where some key loses: a miss or a dead end
   int trap_points = 0;       // of those, the ones where some key walks into a dead end
   long wrong_moves = 0;      // keys from a clearable state into a dead end, over all reachable states
-  long late_wrong_moves = 0; // of those, the ones after which a star can still be taken
+  long late_wrong_moves = 0;  // of those, the ones after which a star can still be taken
   bool one_key = false;      // the least solution presses a single key throughout
   std::string first_trap;    // the least solution's keys up to its first trap point, then the wrong key
 };

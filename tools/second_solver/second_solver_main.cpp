@@ -52,8 +52,9 @@ void summarise(const std::vector<Measured>& m) {
   std::printf("rank correlation with the stage number: least keys %+.2f, decisions %+.2f, random clears %+.2f\n",
               rank_correlation(keys), rank_correlation(decisions), rank_correlation(random));
   for (int n : easier_than_before(random, RISE_WINDOW, EASIER_FACTOR))
-    std::printf("stage %d: random play clears it %.3g%% of the time, more than %g times the median of the %d before it\n",
-                n, 100 * random[size_t(n - 1)], EASIER_FACTOR, RISE_WINDOW);
+    std::printf(
+        "stage %d: random play clears it %.3g%% of the time, more than %g times the median of the %d before it\n", n,
+        100 * random[size_t(n - 1)], EASIER_FACTOR, RISE_WINDOW);
 }
 
 }  // namespace
@@ -123,15 +124,17 @@ int main(int argc, char** argv) {
 
     if (analysis) {
       Analysis an = analyse(model, sol, RANDOM_KEYS);
-      std::printf("  random play clears %.3g%% within %d keys, half the time within %s keys\n",
-                  100 * an.random_clears, RANDOM_KEYS,
-                  an.random_half ? std::to_string(an.random_half).c_str() : ("more than " + std::to_string(RANDOM_KEYS)).c_str());
+      std::printf("  random play clears %.3g%% within %d keys, half the time within %s keys\n", 100 * an.random_clears,
+                  RANDOM_KEYS,
+                  an.random_half ? std::to_string(an.random_half).c_str()
+                                 : ("more than " + std::to_string(RANDOM_KEYS)).c_str());
       std::printf("  dead ends %ld of %ld reachable resting states (%.0f%%)%s\n", an.dead_ends, an.reachable,
                   an.reachable ? 100.0 * an.dead_ends / an.reachable : 0.0,
                   an.reachable && double(an.dead_ends) / an.reachable > MAX_DEAD_END_SHARE ? ": too many" : "");
-      std::printf("  decisions %d on the least solution (%d of them traps); wrong moves into dead ends %ld, %ld of "
-                  "them with a star still to take\n",
-                  an.decisions, an.trap_points, an.wrong_moves, an.late_wrong_moves);
+      std::printf(
+          "  decisions %d on the least solution (%d of them traps); wrong moves into dead ends %ld, %ld of "
+          "them with a star still to take\n",
+          an.decisions, an.trap_points, an.wrong_moves, an.late_wrong_moves);
       std::printf("  least solution %s\n", an.one_key ? "is one repeated key" : "mixes keys");
       if (!an.first_trap.empty())
         std::printf("  first trap on it: %s (the keys before '+', then the wrong one)\n", an.first_trap.c_str());

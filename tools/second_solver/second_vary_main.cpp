@@ -18,7 +18,7 @@ using namespace second;
 
 namespace {
 
-constexpr long MAX_DESIGN_STATES = 20000;  // larger stages take too long to score in a search
+constexpr long MAX_DESIGN_STATES = 20000;      // larger stages take too long to score in a search
 constexpr double MAX_DESIGN_DEAD_SHARE = 0.6;  // kept under the shipped limit, for a margin
 
 struct Scored {
@@ -28,9 +28,9 @@ struct Scored {
 };
 
 struct Aim {
-  bool deep = false;     // also score dead ends
-  int keys = 40;         // least keys beyond this count against the stage
-  int stars = 48;        // at most this many stars
+  bool deep = false;  // also score dead ends
+  int keys = 40;      // least keys beyond this count against the stage
+  int stars = 48;     // at most this many stars
 };
 
 Scored score(const v2::StageFile& f, const Aim& aim) {
@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
     else args.push_back(a);
   }
   if (args.size() < 3) {
-    std::fprintf(stderr, "usage: second-vary [--deep] [--keys N] [--stars N] SOURCE STAGE CODES [TRIES [SEED]]\n"
-                         "CODES are the picture characters a change may write, e.g. '.#^v'; --keys is\n"
-                         "the least solution's length to aim at, --stars the most stars allowed.\n");
+    std::fprintf(stderr,
+                 "usage: second-vary [--deep] [--keys N] [--stars N] SOURCE STAGE CODES [TRIES [SEED]]\n"
+                 "CODES are the picture characters a change may write, e.g. '.#^v'; --keys is\n"
+                 "the least solution's length to aim at, --stars the most stars allowed.\n");
     return 2;
   }
   std::vector<SourceStage> stages;
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
     if (sc.score < 0) continue;
     // Worse changes pass less often as the search goes on.
     double heat = 2.0 * (1 - double(t) / tries);
-    bool take = sc.score >= now.score ||
-                (heat > 0 && std::uniform_real_distribution<double>(0, 1)(rng) < std::exp((sc.score - now.score) / heat));
+    bool take = sc.score >= now.score || (heat > 0 && std::uniform_real_distribution<double>(0, 1)(rng) <
+                                                          std::exp((sc.score - now.score) / heat));
     if (!take) continue;
     now = sc;
     s.file = f;

@@ -133,8 +133,8 @@ TEST(SecondRules, SolvesLeastAndFindsLeaks) {
 
 TEST(SecondRules, AnalysisCountsDeadEndsAndWrongMoves) {
   // The pit under the v: once in it, only a death gets the character out.
-  Model pit(picture(
-      "##########\n#........#\n#........#\n#...v....#\n#@.....*.#\n####.#####\n##########\n##########\n"));
+  Model pit(
+      picture("##########\n#........#\n#........#\n#...v....#\n#@.....*.#\n####.#####\n##########\n##########\n"));
   second::Solution sol = second::solve(pit);
   ASSERT_TRUE(sol.solvable);
   second::Analysis a = second::analyse(pit, sol, 100);
@@ -145,8 +145,8 @@ TEST(SecondRules, AnalysisCountsDeadEndsAndWrongMoves) {
 
   // A wider pit holds the last star: falling in before the other star is taken is lost, but
   // play goes on and takes the pit's star first. The least way goes over the ceiling.
-  Model late(picture(
-      "##########\n#........#\n#........#\n#...vvv..#\n#@......*#\n####..*###\n##########\n##########\n"));
+  Model late(
+      picture("##########\n#........#\n#........#\n#...vvv..#\n#@......*#\n####..*###\n##########\n##########\n"));
   sol = second::solve(late);
   ASSERT_TRUE(sol.solvable);
   a = second::analyse(late, sol, 100);
@@ -181,9 +181,9 @@ TEST(SecondRules, SetMeasures) {
   EXPECT_NEAR(second::rank_correlation({0, 0, 4}), 0.8660254, 1e-6);
 
   const std::pair<std::vector<double>, std::vector<int>> cases[] = {
-      {{0.5, 0.4, 0.3, 0.01, 0.2}, {}},            // within ten times the median 0.3
-      {{1e-3, 1e-3, 1e-3, 0.5, 1e-3}, {4}},        // far easier than the three before it
-      {{0.3, 0.3, 1e-4, 1e-4, 0.3}, {5}},          // the median of the last three only
+      {{0.5, 0.4, 0.3, 0.01, 0.2}, {}},      // within ten times the median 0.3
+      {{1e-3, 1e-3, 1e-3, 0.5, 1e-3}, {4}},  // far easier than the three before it
+      {{0.3, 0.3, 1e-4, 1e-4, 0.3}, {5}},    // the median of the last three only
   };
   for (const auto& [random, expected] : cases) EXPECT_EQ(second::easier_than_before(random, 3, 10), expected);
 }
@@ -199,7 +199,8 @@ TEST(SecondRules, CellsApartCountsCodesAndTheStart) {
 }
 
 TEST(SecondRules, NearCopiesAreFoundMirroredAndFlipped) {
-  v2::StageFile a = picture("##########\n#^...v...#\n#........#\n#....Y...#\n#........#\n#.#......#\n#@.*.....#\n##########\n");
+  v2::StageFile a =
+      picture("##########\n#^...v...#\n#........#\n#....Y...#\n#........#\n#.#......#\n#@.*.....#\n##########\n");
   v2::StageFile m = second::turned(a, second::Turn::mirror);
   EXPECT_EQ(m.tile(9, 2), second::SPIKES_UP);
   EXPECT_EQ(m.tile(5, 2), second::SPIKES_DOWN);
