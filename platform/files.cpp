@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -29,14 +31,71 @@ static std::string native(const char* name) {
   return s;
 }
 
+namespace {
+// What a file that is not a plain one is, for the line that refuses it (a folder has the
+// system's own words).
+const char* kind_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe, not a plain file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a plain file";
+  if (S_ISSOCK(mode)) return "a socket, not a plain file";
+  return "not a plain file";
+}
+
+// Sets errno for a file of `mode` that is not plain, and `refusal` to what it is (null for a
+// folder: EISDIR says it). Returns -1.
+int refuse_kind(mode_t mode, const char** refusal) {
+  *refusal = S_ISDIR(mode) ? nullptr : kind_of(mode);
+  errno = S_ISDIR(mode) ? EISDIR : EINVAL;
+  return -1;
+}
+
+// A descriptor of the plain file `path`, open for reading; -1 with errno (and `refusal` for
+// a file of another kind). Nothing else is ever opened: a device may act on being opened.
+int open_plain(const std::string& path, const char** refusal) {
+  *refusal = nullptr;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) return refuse_kind(st.st_mode, refusal);
+  // Without waiting: a pipe put there after the look above must not hold the program either.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const mode_t mode = st.st_mode;
+    ::close(fd);
+    return refuse_kind(mode, refusal);
+  }
+  // Reads of a plain file never wait; without the flag no read can come back empty-handed.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string reason_text(int error, const char* refusal) {
+  return refusal ? refusal : std::strerror(error ? error : EIO);
+}
+}  // namespace
+
+std::string message_name(const char* name) {
+  namespace fs = std::filesystem;
+  const fs::path path(native(name));
+  if (path.empty()) return std::string();
+  std::error_code failed;
+  const fs::path here = fs::current_path(failed);
+  if (failed) return path.lexically_normal().string();
+  const fs::path whole = (path.is_absolute() ? path : here / path).lexically_normal();
+  const fs::path inside = whole.lexically_relative(here);
+  if (!inside.empty() && *inside.begin() != ".." && inside != ".") return inside.string();
+  return whole.string();
+}
+
 FILE* open_file(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
-  // Text and binary modes are the same here; "rt" and "wt" are not understood by every libc.
-  char plain[8] = {};
-  size_t n = 0;
-  for (const char* m = mode; *m && n + 1 < sizeof plain; ++m)
-    if (*m != 't') plain[n++] = *m;
-  return std::fopen(native(name).c_str(), plain);
+  const char* refusal = nullptr;
+  const int fd = open_plain(native(name), &refusal);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, "rb");  // text and binary are the same here
+  if (!file) ::close(fd);
+  return file;
 }
 
 int file_exists(const char* name) {
@@ -91,28 +150,29 @@ int work_in_program_folder_if_data_is_there(const char* marker_file, const char*
 }
 
 void report_unreadable(const char* name, const char* what) {
-  const std::string path = native(name);
+  const char* refusal = nullptr;
   errno = 0;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  int reason = errno;
-  // A folder of that name opens but cannot be read: its reason is the one to give.
-  bool unreadable = !f;
-  if (f) {
-    errno = 0;
-    unreadable = std::fgetc(f) == EOF && std::ferror(f);
-    reason = errno ? errno : EIO;
-    std::fclose(f);
-  }
-  std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(),
-               unreadable ? std::strerror(reason ? reason : ENOENT) : what ? what : "its contents are not usable");
+  const int fd = open_plain(native(name), &refusal);
+  const int reason = errno;
+  if (fd >= 0) ::close(fd);
+  std::fprintf(stderr, "cannot read %s: %s\n", message_name(name).c_str(),
+               fd < 0 ? reason_text(reason ? reason : ENOENT, refusal).c_str()
+                      : what ? what : "its contents are not usable");
 }
 
 void report_unwritable(const char* name) {
-  std::fprintf(stderr, "cannot write %s: %s\n", native(name).c_str(), std::strerror(errno ? errno : EIO));
+  std::fprintf(stderr, "cannot write %s: %s\n", message_name(name).c_str(), std::strerror(errno ? errno : EIO));
 }
 
 namespace {
-FILE* create_new(const char* path) { return std::fopen(path, "wb"); }
+// Exclusively and never through a link: a file or a link planted under the name fails here.
+FILE* create_new(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
 size_t write_bytes(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size, file); }
 int flush_file(FILE* file) { return std::fflush(file); }
 int sync_file(FILE* file) { return ::fsync(::fileno(file)); }
@@ -128,10 +188,129 @@ const ReplaceSteps* replace_steps = &system_replace_steps;
 void sync_folder_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// `path` with the symbolic links of its last part followed, so that the file a link names is
+// replaced and the link stays. False for a loop of links (errno ELOOP).
+bool follow_links(std::string& path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char to[4096];
+    const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
+    if (n <= 0) return true;
+    to[n] = 0;
+    const size_t slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos ? std::string(to) : path.substr(0, slash + 1) + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// One replacement of a file, from the check of its target to the rename.
+struct Replacement {
+  std::string shown;      // the file as messages name it
+  std::string target;     // the file replaced: the name with its links followed
+  std::string temporary;  // the new file beside the target while it is written
+  FILE* file = nullptr;   // the temporary, open for writing
+  int reason = 0;         // errno of the first step that failed
+  std::string refusal;    // or why the target is not replaced at all
+};
+
+bool failed(Replacement& r) {
+  if (!r.reason && r.refusal.empty()) r.reason = errno ? errno : EIO;
+  return false;
+}
+
+void say_failure(const Replacement& r, const char* name) {
+  const std::string why = r.refusal.empty() ? std::strerror(r.reason ? r.reason : EIO) : r.refusal;
+  if (r.target == native(name))
+    std::fprintf(stderr, "cannot write %s: %s\n", r.shown.c_str(), why.c_str());
+  else
+    std::fprintf(stderr, "cannot write %s (a link to %s): %s\n", r.shown.c_str(), message_name(r.target.c_str()).c_str(),
+                 why.c_str());
+}
+
+// A fresh name beside the target for each attempt; one that exists (a file, a folder, a link
+// left or planted there) is passed over.
+FILE* create_temporary(Replacement& r) {
+  static uint64_t counter = 0;
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t bits = (static_cast<uint64_t>(::getpid()) << 40) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                    (static_cast<uint64_t>(now.tv_sec) << 20) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    char suffix[7];
+    for (char& c : suffix) {
+      c = letters[bits % 36];
+      bits /= 36;
+    }
+    suffix[6] = 0;
+    r.temporary = r.target + ".new-" + suffix;
+    errno = 0;
+    if (FILE* file = replace_steps->create(r.temporary.c_str())) return file;
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+// Checks the target and opens its temporary with the mode (and, for us as root, the owner) the
+// file has now. False when it is refused or the temporary cannot be made.
+bool begin_replacement(const char* name, Replacement& r) {
+  r.shown = message_name(name);
+  r.target = native(name);
+  if (r.target.empty()) {
+    errno = ENOENT;
+    return failed(r);
+  }
+  errno = 0;
+  if (!follow_links(r.target)) return failed(r);
+  struct stat st;
+  const bool exists = ::stat(r.target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return failed(r);
+  if (exists) {
+    const char* refusal = nullptr;
+    if (!S_ISREG(st.st_mode)) {
+      refuse_kind(st.st_mode, &refusal);
+      if (refusal) r.refusal = refusal;
+      return failed(r);
+    }
+    // Root may write anything: the file's own bits say whether it is to be written.
+    if ((st.st_mode & 0222) == 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, "it is write-protected (mode %03o)", static_cast<unsigned>(st.st_mode & 0777));
+      r.refusal = text;
+      return false;
+    }
+    if (::access(r.target.c_str(), W_OK) != 0) return failed(r);
+  }
+  r.file = create_temporary(r);
+  if (!r.file) return failed(r);
+  const int fd = ::fileno(r.file);
+  if (exists && ::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0)) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Kept as ours: the mode below still keeps it as private as it was.
+    }
+  }
+  if (::fchmod(fd, exists ? (st.st_mode & 0777) : (0666 & ~current_umask())) != 0) {
+    failed(r);
+    std::fclose(r.file);
+    r.file = nullptr;
+    std::remove(r.temporary.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -140,30 +319,45 @@ void set_replace_steps(const ReplaceSteps* steps) { replace_steps = steps ? step
 int replace_file(const char* name, const void* data, size_t size) {
   if (!name) return 0;
   const ReplaceSteps& step = *replace_steps;
-  const std::string target = native(name);
-  const std::string temporary = target + ".new";
-  int reason = 0;  // errno of the first step that failed
-  auto failed = [&reason] {
-    if (!reason) reason = errno ? errno : EIO;
-    return false;
-  };
-  errno = 0;
-  FILE* file = step.create(temporary.c_str());
-  if (!file) {
-    failed();
-  } else {
-    bool done = size == 0 || step.write(data, size, file) == size || failed();
-    done = done && (step.flush(file) == 0 || failed());
-    done = done && (step.sync(file) == 0 || failed());
-    done = (std::fclose(file) == 0 || failed()) && done;
-    done = done && (step.rename(temporary.c_str(), target.c_str()) == 0 || failed());
+  Replacement r;
+  if (begin_replacement(name, r)) {
+    bool done = size == 0 || step.write(data, size, r.file) == size || failed(r);
+    done = done && (step.flush(r.file) == 0 || failed(r));
+    done = done && (step.sync(r.file) == 0 || failed(r));
+    done = (std::fclose(r.file) == 0 || failed(r)) && done;
+    done = done && (step.rename(r.temporary.c_str(), r.target.c_str()) == 0 || failed(r));
     if (done) {
-      sync_folder_of(target);
+      sync_folder_of(r.target);
       return 1;
     }
-    std::remove(temporary.c_str());
+    std::remove(r.temporary.c_str());
   }
-  std::fprintf(stderr, "cannot write %s: %s\n", target.c_str(), std::strerror(reason));
+  say_failure(r, name);
+  return 0;
+}
+
+FILE* start_log_file(const char* name) {
+  if (!name) return nullptr;
+  Replacement r;
+  if (begin_replacement(name, r)) {
+    if (replace_steps->rename(r.temporary.c_str(), r.target.c_str()) == 0) {
+      sync_folder_of(r.target);
+      return r.file;
+    }
+    failed(r);
+    std::fclose(r.file);
+    std::remove(r.temporary.c_str());
+  }
+  say_failure(r, name);
+  return nullptr;
+}
+
+int write_log_line(FILE* file, const char* name, const char* text) {
+  if (!file || !text) return 0;
+  const size_t length = std::strlen(text);
+  errno = 0;
+  if (replace_steps->write(text, length, file) == length && replace_steps->flush(file) == 0) return 1;
+  std::fprintf(stderr, "cannot write %s: %s\n", message_name(name).c_str(), std::strerror(errno ? errno : EIO));
   return 0;
 }
 

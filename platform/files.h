@@ -2,12 +2,19 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
 // Anyone: `name` with backslashes turned into slashes, into `out` (cut to `capacity` - 1).
 void native_path(const char* name, char* out, size_t capacity);
-// Anyone: fopen of the native form of `name`. Null on failure.
+// Anyone naming a file in a message: `name` (either spelling) as the user would type it from
+// the working folder ("data/save.dat", "report.txt"); a file outside it by its absolute path.
+std::string message_name(const char* name);
+
+// Readers of a data file: the native form of `name` opened for reading, only when it is a plain
+// file. It is opened without waiting, so a pipe or a device of that name never holds the
+// program. Null on failure, errno set (EISDIR for a folder, EINVAL for another kind of file).
 FILE* open_file(const char* name, const char* mode);
 // Anyone: 1 when the native form of `name` names an existing file.
 int file_exists(const char* name);
@@ -24,20 +31,31 @@ void set_program_folder(const char* folder);
 int work_in_program_folder_if_data_is_there(const char* marker_file, const char* marker_folder);
 
 // Readers of a data file that could not be used: one line on standard error naming the file,
-// "cannot read NAME: WHY", with the system's reason when the file cannot be opened or read (a
-// folder of that name), else `what` (what is wrong with its contents).
+// "cannot read NAME: WHY", with the system's reason when open_file refuses it (missing, a
+// folder, a pipe), else `what` (what is wrong with its contents).
 void report_unreadable(const char* name, const char* what);
 // Writers that do not go through replace_file: the same line for a file that cannot be written.
 void report_unwritable(const char* name);
 
 // Writers of a user's file: writes `size` bytes to a new file beside `name`, flushes it to
-// disk and renames it over `name`, so a failure never leaves a half-written file. 1 = done;
-// 0 = the old file (if any) is as it was, and one line on standard error names the file.
+// disk and renames it over `name`, so a failure never leaves a half-written file. The file keeps
+// its permission bits, and a symbolic link keeps pointing to it: the file the link names is the
+// one replaced. A file without write permission (whoever we are) or that is not a plain file is
+// refused. The new file gets a fresh name, created exclusively, so nothing left or planted
+// beside it is written through. 1 = done; 0 = the old file (if any) is as it was, and one line
+// on standard error names the file.
 int replace_file(const char* name, const void* data, size_t size);
+// Writers of a log kept while the program runs: a new empty file takes the place of `name` at
+// once, as replace_file would place it (same keeping and refusals). Null on failure, with the
+// line on standard error.
+FILE* start_log_file(const char* name);
+// Log writers: writes `text` and hands it to the system at once, so a crash keeps it. 1 =
+// written; 0 = failed (a full disk): one line on standard error names `name`.
+int write_log_line(FILE* file, const char* name, const char* text);
 
 // The system calls replace_file makes, one per step, each setting errno when it fails.
 struct ReplaceSteps {
-  FILE* (*create)(const char* path);                     // the new file, or null
+  FILE* (*create)(const char* path);                     // a new file of that name (never an existing one), or null
   size_t (*write)(const void* data, size_t size, FILE* file);  // bytes written
   int (*flush)(FILE* file);                              // 0 = handed to the system
   int (*sync)(FILE* file);                               // 0 = on the disk

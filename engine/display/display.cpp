@@ -36,14 +36,17 @@ const char* log_format(LogLine line) {
   return formats[line];
 }
 
-// Each line is flushed at once so that the log of a run that crashes is not lost.
 void log_memory(LogLine line, double bytes) {
-  if (core.report_log && std::fprintf(core.report_log, log_format(line), bytes / 1024.0) > 0)
-    std::fflush(core.report_log);
+  if (!core.report_log) return;
+  char text[160];
+  std::snprintf(text, sizeof text, log_format(line), bytes / 1024.0);
+  write_report_line(text);
 }
 void log_memory_slot(LogLine line, double bytes, int slot) {
-  if (core.report_log && std::fprintf(core.report_log, log_format(line), bytes / 1024.0, slot) > 0)
-    std::fflush(core.report_log);
+  if (!core.report_log) return;
+  char text[160];
+  std::snprintf(text, sizeof text, log_format(line), bytes / 1024.0, slot);
+  write_report_line(text);
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // F9 screenshots: the draw target as an uncompressed 8-bit bitmap "scrNNNN.bmp" in the
 // program's folder.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -41,10 +42,13 @@ void take_screenshot() {
   for (int n = 0; n <= 9999; ++n) {
     std::snprintf(name, sizeof name, "scr%04d.bmp", n);
     if (!program_path(name, path, sizeof path)) return;
+    errno = 0;
     if (FILE* f = platform::open_file(path, "rb")) {
       std::fclose(f);
       continue;
     }
+    // Anything else of that name (a folder, a pipe) takes the number too.
+    if (errno != ENOENT) continue;
     write_screenshot(name);
     return;
   }

@@ -98,8 +98,10 @@ int app_main() {
   using namespace platform;
   const ShellSettings& settings = shell.settings;
   work_in_program_folder_if_data_is_there("pal.bmp", "data");
-  core.report_log = std::fopen(settings.log_name, "w");
-  if (!core.report_log) report_unwritable(settings.log_name);
+  // Like every file the program writes: a pipe, a link or a write-protected file there is
+  // treated as the replacement treats it (the log is not a reason to stop).
+  core.report_log_name = settings.log_name;
+  core.report_log = start_log_file(settings.log_name);
   for (int& latch : input.key_latch) latch = 1;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     display.slot_present[slot] = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "editor_script.h"
@@ -243,17 +244,55 @@ TEST(EditorSave, FailedWriteKeepsTheOldFileAndEveryEditAndCanBeRetried) {
   }
 }
 
-// The same through the file system: the new file's place is taken by a folder.
-TEST(EditorSave, OldFileStaysWhenTheWriteFails) {
+// Through the file system: F6 keeps the file's mode and a link to it, refuses a write-protected
+// file (SAVE FAILED, every edit kept), and is not stopped by what lies under the old temporary name.
+TEST(EditorSave, F6KeepsModeAndLinkAndRefusesAWriteProtectedFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(GameHarness&)> prepare;
+    const char* file;  // the file that holds the stages (the link's target for a link)
+    fs::perms mode;    // its mode after the save
+    bool saved;
+    const char* said;  // the line on standard error, if any
+  };
+  const Case cases[] = {
+      {"mode 600", [](GameHarness& h) { fs::permissions(h.path("usermap.dat"), fs::perms(0600)); }, "usermap.dat",
+       fs::perms(0600), true, nullptr},
+      {"link to a shared folder",
+       [](GameHarness& h) {
+         fs::create_directory(h.path("shared"));
+         fs::rename(h.path("usermap.dat"), h.path("shared/usermap.dat"));
+         fs::create_symlink("shared/usermap.dat", h.path("usermap.dat"));
+       },
+       "shared/usermap.dat", fs::perms(0644), true, nullptr},
+      {"write-protected", [](GameHarness& h) { fs::permissions(h.path("usermap.dat"), fs::perms(0444)); },
+       "usermap.dat", fs::perms(0444), false, "cannot write usermap.dat: it is write-protected (mode 444)\n"},
+      {"folder under the old temporary name", [](GameHarness& h) { fs::create_directory(h.path("usermap.dat.new")); },
+       "usermap.dat", fs::perms(0644), true, nullptr},
+  };
   const std::string old = corner_start_file();
-  GameHarness h(install_editor);
-  h.write_file("usermap.dat", old);
-  std::filesystem::create_directory(h.path("usermap.dat.new"));
-  EditorScript script(h, open_editor() + presses({'7'}) + save);
-  h.run(200);
-  EXPECT_EQ(h.read_file("usermap.dat"), old);
-  EXPECT_EQ(script.last_state, STATE_EDITING);
-  EXPECT_EQ(stored(1, 10, 10), 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", old);
+    fs::permissions(h.path("usermap.dat"), fs::perms(0644));
+    c.prepare(h);
+    bool notice_seen = false;
+    EditorScript script(h, open_editor() + presses({'7'}) + save);
+    script.observe = [&](GameHarness&) { notice_seen = notice_seen || editor.save_failed; };
+    testing::internal::CaptureStderr();
+    h.run(200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.last_state, c.saved ? STATE_MENU : STATE_EDITING);
+    EXPECT_EQ(notice_seen, !c.saved);
+    EXPECT_EQ(stored(1, 10, 10), 7);
+    int lock = -1;
+    EXPECT_EQ(parse(h.read_file(c.file), &lock)[0].cells[10][10], c.saved ? 7 : 0);
+    EXPECT_EQ(fs::status(h.path(c.file)).permissions() & fs::perms::all, c.mode);
+    EXPECT_EQ(fs::is_symlink(h.path("usermap.dat")), std::string(c.file) != "usermap.dat");
+    EXPECT_EQ(said, c.said ? c.said : "");
+  }
 }
 
 TEST(EditorSave, HandMadeValuesOutsideTheRangesNeitherCrashNorLeak) {

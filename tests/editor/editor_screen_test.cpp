@@ -168,11 +168,13 @@ TEST(EditorScreen, StageNumberPointerAndNoticeRedrawOnlyTheirPlaces) {
   // Frames: stage 1; stage 10 (F1); stage 1 again (F2); tile 2 (Shift); after a failed save.
   std::vector<Step> steps = open_editor() + std::vector<Step>{{{}, 2}, {{VK_F1}, 1}, {{}, 8}, {{VK_F2}, 1}, {{}, 8},
                                                               {{VK_SHIFT}, 1}, {{}, 8}, {{VK_F6}, 1}, {{}, 2}};
-  std::filesystem::create_directory(h.path("usermap.dat.new"));
   size_t last_taken = 0;
   UserStage floored;  // F6's clean-up finds nothing to change
   floored.cells = {{10, 11, 1}};
-  Shots shots = run_and_take(h, user_file_text({{1, floored}}), steps, [&](EditorScript& script) {
+  // A write-protected file is not replaced: the save fails.
+  h.write_file("usermap.dat", user_file_text({{1, floored}}));
+  std::filesystem::permissions(h.path("usermap.dat"), std::filesystem::perms(0444));
+  Shots shots = run_and_take(h, "", steps, [&](EditorScript& script) {
     // The pass after each key step and before the next one.
     const bool take = editing() && script.begun > 3 && script.begun % 2 == 0 && script.begun != last_taken;
     if (take) last_taken = script.begun;

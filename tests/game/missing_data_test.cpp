@@ -1,11 +1,14 @@
 // vextor3 with data files missing, broken or unwritable, and started from another folder: it
 // says what it could not use, and a stage file it could not read never leads to a save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "engine/shell/shell.h"
 #include "engine/world/world.h"
 #include "game/game.h"
@@ -18,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::VK_DOWN;
+using platform::VK_ESCAPE;
 using platform::VK_RIGHT;
 using platform::VK_SPACE;
 
@@ -120,7 +124,7 @@ TEST(MissingData, EachFileThatCannotBeUsedIsNamedOnceOnStandardError) {
       {"data/snd05.wav", "RIFF", false, "data/snd05.wav: not a sound"},
       {"data/stage.dat", nullptr, false, "cannot read data/stage.dat: No such file"},
       {"data/stage.dat", nullptr, true, "cannot read data/stage.dat: Is a directory"},
-      {"report.txt", nullptr, true, "cannot write ./report.txt"},
+      {"report.txt", nullptr, true, "cannot write report.txt: Is a directory"},
       {"palfile.dat", "cut short", false, "cannot read palfile.dat: too short"},
   };
   for (const Case& c : cases) {
@@ -135,6 +139,81 @@ TEST(MissingData, EachFileThatCannotBeUsedIsNamedOnceOnStandardError) {
     EXPECT_EQ(count_of(said, c.line), 1) << c.file << ": " << said;
     EXPECT_EQ(count_of(said, "\n"), 1) << c.file << ": " << said;  // nothing else
   }
+}
+
+// Presses keys one at a time, each once the program has taken keys (the menu, the editor, play
+// at rest) for a few passes.
+struct KeysInTurn {
+  std::vector<int> keys;
+  size_t next = 0;
+  int settled = 0, held = 0;
+  void operator()(GameHarness& h, int) {
+    if (held > 0) {
+      if (--held == 0) h.host.release_all_keys();
+      return;
+    }
+    const bool takes = shell.game_state == STATE_MENU || shell.game_state == STATE_EDITING || GameHarness::at_rest();
+    settled = takes ? settled + 1 : 0;
+    if (settled < 3 || next >= keys.size()) return;
+    h.host.set_key(keys[next++], true);
+    held = 1;
+    settled = 0;
+  }
+};
+
+TEST(MissingData, EveryReaderTakesOnlyAPlainFileNamesAnythingElseAndTheProgramStillAnswersEscape) {
+  struct Kind {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* reason;
+    const char* link;  // what a writer adds to the name for a file it reaches through a link
+  } kinds[] = {
+      {"named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+       "a named pipe, not a plain file", ""},
+      {"folder", [](const std::string& path) { fs::create_directory(path); }, "Is a directory", ""},
+      {"link to a device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       "a device, not a plain file", " (a link to /dev/zero)"},
+  };
+  struct Reader {
+    const char* file;
+    void (*install)();
+    std::vector<int> keys;  // Escape last
+    const char* verb;       // "read", or "write" for a file only written (a cache, the log)
+    int lines;
+  } readers[] = {
+      {"pal.bmp", install_game, {VK_ESCAPE}, "read", 1},
+      {"palfile.dat", install_game, {VK_ESCAPE}, "write", 1},  // computed, then not written
+      {"data/stage.dat", install_game, {VK_ESCAPE}, "read", 1},
+      {"data/pic02.bmp", install_game, {VK_ESCAPE}, "read", 1},
+      {"data/snd03.wav", install_game, {VK_ESCAPE}, "read", 1},
+      {"report.txt", install_game, {VK_ESCAPE}, "write", 1},
+      {"data/save.dat", install_game, {VK_DOWN, VK_SPACE, VK_ESCAPE}, "read", 1},  // CONTINUE
+      // STAGE PLAY, then STAGE EDIT (which opens on new stages).
+      {"usermap.dat", install_editor, {VK_SPACE, VK_DOWN, VK_SPACE, VK_ESCAPE}, "read", 2},
+  };
+  for (const Reader& r : readers)
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(std::string(r.file) + " as a " + k.what);
+      GameHarness h(r.install);
+      h.write_file("data/stage.dat", stage_text());
+      h.remove_file(r.file);
+      k.make(h.path(r.file));
+      KeysInTurn keys{r.keys};
+      h.each_frame = std::ref(keys);
+      testing::internal::CaptureStderr();
+      h.run(5000);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(h.hit_limit);
+      EXPECT_EQ(keys.next, r.keys.size());
+      const bool through_link = r.verb == std::string("write");
+      const std::string line = std::string("cannot ") + r.verb + " " + r.file + (through_link ? k.link : "") + ": " +
+                               k.reason + "\n";
+      EXPECT_EQ(count_of(said, line), r.lines) << said;
+      EXPECT_EQ(count_of(said, "\n"), r.lines) << said;
+      if (std::string(k.what) == "link to a device") {
+        EXPECT_TRUE(fs::is_symlink(h.path(r.file)));
+      }
+    }
 }
 
 TEST(MissingData, StartedFromAnotherFolderTheProgramWorksInItsOwn) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -156,7 +157,11 @@ TEST_P(SaveFailureTest, OldFileKeptNoTemporaryLeftProgramGoesOn) {
 
     EXPECT_FALSE(h.hit_limit);
     EXPECT_TRUE(w.went_on(step != Phase::none));
-    EXPECT_FALSE(h.exists(std::string(w.name) + ".new"));
+    const std::string name = w.name;
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? h.folder() : h.path(name.substr(0, slash));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(name.substr(slash + 1) + ".new", 0), 0u) << entry.path();
     const bool replaces = w.earlier == std::string(w.name);  // else the file is new beside an earlier one
     if (!w.old_bytes.empty() && (step != Phase::none || !replaces)) {
       EXPECT_EQ(h.read_file(w.earlier), w.old_bytes);
