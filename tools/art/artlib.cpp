@@ -234,6 +234,27 @@ Image scale_up(const Image& src, int f) {
   return r;
 }
 
+Image scale_down(const Image& src, int f) {
+  Image r((src.w + f - 1) / f, (src.h + f - 1) / f);
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) {
+      // The colour most of the block shows; clear when clear is at least half of it, so thin
+      // outlines survive and the shape keeps its size.
+      std::map<int, int> votes;
+      int clear = 0;
+      for (int j = 0; j < f; ++j)
+        for (int i = 0; i < f; ++i) {
+          const uint8_t c = src.get(x * f + i, y * f + j);
+          c == 0 ? ++clear : ++votes[c];
+        }
+      int best = 0, most = 0;
+      for (auto [c, n] : votes)
+        if (n > most) best = c, most = n;
+      r.set(x, y, 2 * clear >= f * f && clear >= most ? 0 : best);
+    }
+  return r;
+}
+
 bool write_bmp8(const std::string& path, const Image& img, const Palette& pal) {
   const int stride = (img.w + 3) & ~3;
   const uint32_t body = uint32_t(stride) * uint32_t(img.h);
@@ -307,11 +328,12 @@ void png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<ui
 }
 }  // namespace
 
-bool write_png(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
+bool write_png(const std::string& path, int w, int h, const std::vector<uint8_t>& pixels, bool alpha) {
+  const size_t row = size_t(w) * (alpha ? 4 : 3);
   std::vector<uint8_t> raw;
   for (int y = 0; y < h; ++y) {
     raw.push_back(0);
-    raw.insert(raw.end(), rgb.begin() + size_t(y) * w * 3, rgb.begin() + size_t(y + 1) * w * 3);
+    raw.insert(raw.end(), pixels.begin() + long(y * row), pixels.begin() + long((y + 1) * row));
   }
   std::vector<uint8_t> z{0x78, 0x01};
   for (size_t pos = 0; pos < raw.size() || pos == 0;) {
@@ -330,7 +352,7 @@ bool write_png(const std::string& path, int w, int h, const std::vector<uint8_t>
   std::vector<uint8_t> ihdr;
   put32be(ihdr, uint32_t(w));
   put32be(ihdr, uint32_t(h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  ihdr.insert(ihdr.end(), {8, uint8_t(alpha ? 6 : 2), 0, 0, 0});
   png_chunk(out, "IHDR", ihdr);
   png_chunk(out, "IDAT", z);
   png_chunk(out, "IEND", {});
@@ -347,6 +369,16 @@ std::vector<uint8_t> to_rgb(const Image& img, const std::array<Rgb, 256>& pal, i
       v.push_back(uint8_t(c.g));
       v.push_back(uint8_t(c.b));
     }
+  return v;
+}
+
+std::vector<uint8_t> to_rgba_keyed(const Image& img, const std::array<Rgb, 256>& pal) {
+  std::vector<uint8_t> v;
+  v.reserve(size_t(img.w) * img.h * 4);
+  for (uint8_t i : img.px) {
+    const Rgb& c = pal[i];
+    v.insert(v.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(i == 0 ? 0 : 255)});
+  }
   return v;
 }
 

@@ -45,13 +45,17 @@ struct Image {
 Image rotate_cw(const Image& src, int quarter_turns);
 Image mirror_x(const Image& src);
 Image scale_up(const Image& src, int factor);
+// One pixel for each `factor` x `factor` block: the colour most of the block shows.
+Image scale_down(const Image& src, int factor);
 
 // 8-bit bottom-up BMP with the palette, rows padded to 4 bytes.
 bool write_bmp8(const std::string& path, const Image& img, const Palette& pal);
 bool read_bmp8(const std::string& path, Image& img, std::array<Rgb, 256>& pal);
-// 24-bit PNG (stored deflate blocks) of an RGB buffer.
-bool write_png(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb);
+// PNG (stored deflate blocks) of an RGB buffer, or of an RGBA one when `alpha`.
+bool write_png(const std::string& path, int w, int h, const std::vector<uint8_t>& pixels, bool alpha = false);
 std::vector<uint8_t> to_rgb(const Image& img, const std::array<Rgb, 256>& pal, int scale);
+// RGBA at scale 1, index 0 fully transparent and every other index opaque.
+std::vector<uint8_t> to_rgba_keyed(const Image& img, const std::array<Rgb, 256>& pal);
 
 // Pixel font: glyph rows of '#' and '.', proportional widths, one height.
 struct Font {

@@ -1,12 +1,14 @@
-// picgen PALETTE.txt PICTURES_DIR OUT_DIR
-// Draws every picture listed in PICTURES_DIR/pictures.txt into OUT_DIR as 8-bit BMP files.
-// pictures.txt names the font and the grid-art files, defines text styles, and holds one block
-// per picture:
+// picgen PALETTE.txt PICTURES_DIR|SCRIPT.txt OUT_DIR
+// Draws every picture listed in PICTURES_DIR/pictures.txt (or in the script named) into OUT_DIR
+// as 8-bit BMP files, or as PNG files with index 0 transparent when FILE ends in ".png" (the
+// desktop's icons). The script names the font and the grid-art files (relative to its folder),
+// defines text styles, and holds one block per picture:
 //   picture FILE W H
 //     fill C | rect X1 Y1 X2 Y2 C | disc CX CY R C | gradient X1 Y1 X2 Y2 C1 C2 ...
 //     plate X1 Y1 X2 Y2 R fill=C1,C2.. light=C dark=C edge=C
 //     stars X1 Y1 X2 Y2 COUNT SEED C1 C2 ...
-//     art NAME X Y [scale=K]                  (keyed: index 0 leaves what is below)
+//     art NAME X Y [scale=K] [shrink=K]       (keyed: index 0 leaves what is below; shrink keeps
+//                                             the colour most of each K x K block shows)
 //     mask NAME X Y [scale=K]                 the art's mask: white where it is clear, index 0 elsewhere
 //     text X Y left|center|right SCALE "TEXT" [style=S] [fill=..] [outline=C] [shadow=C] [highlight=C]
 //     lens circle CX CY R width=W ramp=NAME plate=C1,C2 rim=C
@@ -315,12 +317,14 @@ bool run_command(Ctx& c, Image& img, const std::vector<std::string>& w0) {
     }
   } else if (cmd == "art") {
     auto o = options(w);
-    if (w.size() != 4 || !ints(2, 2, v)) return c.fail("art NAME X Y [scale=K]");
+    if (w.size() != 4 || !ints(2, 2, v)) return c.fail("art NAME X Y [scale=K] [shrink=K]");
     auto it = c.book.arts.find(w[1]);
     if (it == c.book.arts.end()) return c.fail("unknown art " + w[1]);
-    int scale = 1;
+    int scale = 1, shrink = 1;
     if (o.count("scale") && !integer(c, o["scale"], scale)) return false;
-    img.blit(scale > 1 ? art::scale_up(it->second, scale) : it->second, v[0], v[1], true);
+    if (o.count("shrink") && !integer(c, o["shrink"], shrink)) return false;
+    Image a = scale > 1 ? art::scale_up(it->second, scale) : it->second;
+    img.blit(shrink > 1 ? art::scale_down(a, shrink) : a, v[0], v[1], true);
   } else if (cmd == "mask") {
     auto o = options(w);
     if (w.size() != 4 || !ints(2, 2, v)) return c.fail("mask NAME X Y [scale=K]");
@@ -342,8 +346,20 @@ bool run_command(Ctx& c, Image& img, const std::vector<std::string>& w0) {
   return true;
 }
 
-bool run(Ctx& c, const std::string& dir, const std::string& out_dir) {
-  c.file = dir + "/pictures.txt";
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool write_picture(const Ctx& c, const std::string& path, const Image& img) {
+  if (!ends_with(path, ".png")) return art::write_bmp8(path, img, c.pal);
+  return art::write_png(path, img.w, img.h, art::to_rgba_keyed(img, c.pal.colours), true);
+}
+
+bool run(Ctx& c, const std::string& where, const std::string& out_dir) {
+  const bool script = ends_with(where, ".txt");
+  const size_t slash = where.find_last_of('/');
+  const std::string dir = !script ? where : slash == std::string::npos ? "." : where.substr(0, slash);
+  c.file = script ? where : dir + "/pictures.txt";
   std::ifstream in(c.file);
   if (!in) return c.fail("cannot open");
   std::string line;
@@ -374,7 +390,7 @@ bool run(Ctx& c, const std::string& dir, const std::string& out_dir) {
         return c.fail("unknown line");
       }
     } else if (w[0] == "end") {
-      if (!art::write_bmp8(out_dir + "/" + out_name, img, c.pal)) return c.fail("cannot write " + out_name);
+      if (!write_picture(c, out_dir + "/" + out_name, img)) return c.fail("cannot write " + out_name);
       in_picture = false;
     } else if (!run_command(c, img, w)) {
       return false;
@@ -387,7 +403,7 @@ bool run(Ctx& c, const std::string& dir, const std::string& out_dir) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: picgen PALETTE.txt PICTURES_DIR OUT_DIR\n");
+    std::fprintf(stderr, "usage: picgen PALETTE.txt PICTURES_DIR|SCRIPT.txt OUT_DIR\n");
     return 2;
   }
   Ctx c;
