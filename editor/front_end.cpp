@@ -62,6 +62,7 @@ void install_editor() {
   ProgramSettings settings;
   const StateHandler handlers[STATE_COUNT] = {editor_setup, update_play, editor_menu, update_turn, update_move, edit_stage};
   for (int s = 0; s < STATE_COUNT; ++s) settings.shell.handlers[s] = handlers[s];
+  settings.shell.player_name = "zolbrook";
   settings.stage_count = EDITOR_STAGES;
   settings.play_hooks.draw_final_picture = draw_final_picture_banner;
   install_program(settings);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/places.h"
+
 namespace platform {
 
 namespace {
@@ -30,6 +32,10 @@ static std::string native(const char* name) {
     if (c == '\\') c = '/';
   return s;
 }
+
+// The path opened for `name`: its native form, placed in the player's folders when installed.
+static std::string read_path(const char* name) { return placed_path(native(name), false); }
+static std::string write_path(const char* name) { return placed_path(native(name), true); }
 
 namespace {
 // What a file that is not a plain one is, for the line that refuses it (a folder has the
@@ -91,7 +97,7 @@ std::string message_name(const char* name) {
 FILE* open_file(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   const char* refusal = nullptr;
-  const int fd = open_plain(native(name), &refusal);
+  const int fd = open_plain(read_path(name), &refusal);
   if (fd < 0) return nullptr;
   FILE* file = ::fdopen(fd, "rb");  // text and binary are the same here
   if (!file) ::close(fd);
@@ -100,11 +106,12 @@ FILE* open_file(const char* name, const char* mode) {
 
 int file_exists(const char* name) {
   struct stat st;
-  return name && ::stat(native(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+  return name && ::stat(read_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 // The program's folder as a path, without a trailing separator; empty when unknown.
 static std::string own_folder() {
+  if (!working_data_folder().empty()) return working_data_folder();
   if (has_override) return folder_override;
   char exe[4096];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -150,18 +157,20 @@ int work_in_program_folder_if_data_is_there(const char* marker_file, const char*
 }
 
 void report_unreadable(const char* name, const char* what) {
+  const std::string path = read_path(name);
   const char* refusal = nullptr;
   errno = 0;
-  const int fd = open_plain(native(name), &refusal);
+  const int fd = open_plain(path, &refusal);
   const int reason = errno;
   if (fd >= 0) ::close(fd);
-  std::fprintf(stderr, "cannot read %s: %s\n", message_name(name).c_str(),
+  std::fprintf(stderr, "cannot read %s: %s\n", message_name(path.c_str()).c_str(),
                fd < 0 ? reason_text(reason ? reason : ENOENT, refusal).c_str()
                       : what ? what : "its contents are not usable");
 }
 
 void report_unwritable(const char* name) {
-  std::fprintf(stderr, "cannot write %s: %s\n", message_name(name).c_str(), std::strerror(errno ? errno : EIO));
+  const int reason = errno ? errno : EIO;
+  std::fprintf(stderr, "cannot write %s: %s\n", message_name(write_path(name).c_str()).c_str(), std::strerror(reason));
 }
 
 namespace {
@@ -318,9 +327,10 @@ void set_replace_steps(const ReplaceSteps* steps) { replace_steps = steps ? step
 
 int replace_file(const char* name, const void* data, size_t size) {
   if (!name) return 0;
+  const std::string placed = write_path(name);
   const ReplaceSteps& step = *replace_steps;
   Replacement r;
-  if (begin_replacement(name, r)) {
+  if (begin_replacement(placed.c_str(), r)) {
     bool done = size == 0 || step.write(data, size, r.file) == size || failed(r);
     done = done && (step.flush(r.file) == 0 || failed(r));
     done = done && (step.sync(r.file) == 0 || failed(r));
@@ -332,14 +342,15 @@ int replace_file(const char* name, const void* data, size_t size) {
     }
     std::remove(r.temporary.c_str());
   }
-  say_failure(r, name);
+  say_failure(r, placed.c_str());
   return 0;
 }
 
 FILE* start_log_file(const char* name) {
   if (!name) return nullptr;
+  const std::string placed = write_path(name);
   Replacement r;
-  if (begin_replacement(name, r)) {
+  if (begin_replacement(placed.c_str(), r)) {
     if (replace_steps->rename(r.temporary.c_str(), r.target.c_str()) == 0) {
       sync_folder_of(r.target);
       return r.file;
@@ -348,7 +359,7 @@ FILE* start_log_file(const char* name) {
     std::fclose(r.file);
     std::remove(r.temporary.c_str());
   }
-  say_failure(r, name);
+  say_failure(r, placed.c_str());
   return nullptr;
 }
 
@@ -357,7 +368,8 @@ int write_log_line(FILE* file, const char* name, const char* text) {
   const size_t length = std::strlen(text);
   errno = 0;
   if (replace_steps->write(text, length, file) == length && replace_steps->flush(file) == 0) return 1;
-  std::fprintf(stderr, "cannot write %s: %s\n", message_name(name).c_str(), std::strerror(errno ? errno : EIO));
+  const int reason = errno ? errno : EIO;
+  std::fprintf(stderr, "cannot write %s: %s\n", message_name(write_path(name).c_str()).c_str(), std::strerror(reason));
   return 0;
 }
 

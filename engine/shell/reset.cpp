@@ -7,6 +7,7 @@
 #include "engine/shell/shell.h"
 #include "platform/display_device.h"
 #include "platform/messages.h"
+#include "platform/places.h"
 #include "platform/sound/midi_commands.h"
 
 void reset_engine() {
@@ -21,6 +22,7 @@ void reset_engine() {
   reset_draw();
   reset_draw_target();
   platform::reset_messages();
+  platform::reset_places();
   reset_shell();
   reset_core();
   reset_input();

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keys.h"
+#include "platform/places.h"
 
 ShellGlobals shell;
 
@@ -97,7 +98,8 @@ intptr_t window_proc(platform::WindowHandle window, uint32_t message, intptr_t w
 int app_main() {
   using namespace platform;
   const ShellSettings& settings = shell.settings;
-  work_in_program_folder_if_data_is_there("pal.bmp", "data");
+  if (!settle_installed_places(settings.data_name, settings.player_name, "pal.bmp", "data"))
+    work_in_program_folder_if_data_is_there("pal.bmp", "data");
   // Like every file the program writes: a pipe, a link or a write-protected file there is
   // treated as the replacement treats it (the log is not a reason to stop).
   core.report_log_name = settings.log_name;

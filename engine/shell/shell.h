@@ -26,6 +26,8 @@ constexpr int SOUND_EFFECT_COUNT = 7;
 struct ShellSettings {
   const char* caption = "Vextor Sports 3 (Created by Q.Z.ORBANE)";  // window caption
   const char* log_name = "./report.txt";                            // display-memory log, opened "w"
+  const char* data_name = "vextor3";    // installed: the name of the data folder (the game's, shared by the editor)
+  const char* player_name = "vextor3";  // installed: the name of the player's folders, where its files go
   const char* sound_files[SOUND_EFFECT_COUNT] = {"data\\snd01.wav", "data\\snd02.wav", "data\\snd03.wav",
                                                  "data\\snd04.wav", "data\\snd05.wav", "data\\snd06.wav",
                                                  "data\\snd07.wav"};  // loaded in this order
@@ -53,8 +55,8 @@ void reset_shell();
 // Programs, before app_main: everything start-up takes from the program.
 void set_shell_settings(const ShellSettings& settings);
 // Tests, between runs: releases what a run left open and puts every module of the engine below
-// the play code (shell, input, display, colour tables, drawing, sound, music, messages) back to
-// its state at load.
+// the play code (shell, input, display, colour tables, drawing, sound, music, messages, the
+// installed places) back to its state at load.
 void reset_engine();
 // Programs, before app_main: the handler of each GameState (null = none).
 void set_state_handlers(const StateHandler handlers[STATE_COUNT]);

@@ -1,4 +1,5 @@
-// Vextor2: the window on the SDL host's sound output, started from its folder.
+// Vextor2: the window on the SDL host's sound output, reading its files from its folder or,
+// installed, from its data folder.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 
 #include "platform/command_line.h"
 #include "platform/host.h"
+#include "platform/places.h"
 #include "platform/sdl/sdl_host.h"
 #include "second/window/main_window.h"
 #include "second/window/zoom.h"
@@ -45,7 +47,11 @@ int main(int argc, char** argv) {
   platform::set_host(host.get());
   int result = 0;
   {
-    v2window::MainWindow window(QCoreApplication::applicationDirPath(), zoom);
+    // Installed, the files are in the data folder; in a ready folder, beside the program.
+    const std::string installed = platform::installed_data_folder("vextor2", "stage1.dat", nullptr);
+    const QString folder =
+        installed.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(installed);
+    v2window::MainWindow window(folder, zoom);
     window.show();
     result = app.exec();
   }
