@@ -1,5 +1,5 @@
-// Fonts: faces found through fontconfig, opened once through FreeType's cache manager, glyphs
-// kept as small monochrome bitmaps by FreeType's bitmap cache.
+// Fonts: faces found through fontconfig, opened once through FreeType's cache manager; each
+// glyph decoded once and kept as a monochrome bitmap of our own.
 #include "platform/gdi/fonts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -14,13 +14,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::gdi {
 
 namespace {
 constexpr int MAX_FILES = 24, MAX_FAMILIES = 8, MAX_SETS = 16;
 constexpr int MAX_HEIGHT = 1000;        // taller text would only cost memory
-constexpr int SBIT_CACHE_MAX_PPEM = 100;  // the bitmap cache keeps glyphs up to 255 pixels
+constexpr size_t KEPT_GLYPH_BYTES = size_t{32} << 20;  // bitmaps kept at most; later ones are decoded each time
 constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
 
 // The programs ask for their system's standard Gothic face by this name (code page 932 bytes).
@@ -66,12 +68,24 @@ struct FaceSet {
   int ascent = 0, descent = 0;
 };
 
+// A glyph as first decoded: compressed bitmap faces are inflated from the file's start for
+// every glyph read out of order, so no glyph is read twice.
+struct KeptGlyph {
+  bool found = false;  // false: the face has no such glyph (kept too, so it is not asked again)
+  std::vector<uint8_t> bits;
+  int width = 0, height = 0, pitch = 0, left = 0, top = 0, advance = 0;
+  bool mono = true;
+};
+
 struct FontCache {
   bool tried = false, started = false;
   FT_Library library = nullptr;
   FTC_Manager manager = nullptr;
   FTC_CMapCache charmaps = nullptr;
-  FTC_SBitCache bitmaps = nullptr;
+  std::unordered_map<uint64_t, KeptGlyph> glyphs;  // by strike and code, see glyph_key
+  size_t glyph_bytes = 0;                          // bitmap bytes kept in `glyphs`
+  KeptGlyph scratch;                               // a glyph decoded once the store is full
+  long decoded = 0;                                // glyphs read from their faces since the start
   FcConfig* config = nullptr;
   FontFile files[MAX_FILES];
   int file_count = 0;
@@ -142,7 +156,7 @@ bool start() {
   if (!cp932_ready) build_cp932_table();
   if (FT_Init_FreeType(&cache.library)) return false;
   if (FTC_Manager_New(cache.library, MAX_FILES, MAX_SETS * 4, 1u << 20, open_face, nullptr, &cache.manager) ||
-      FTC_CMapCache_New(cache.manager, &cache.charmaps) || FTC_SBitCache_New(cache.manager, &cache.bitmaps)) {
+      FTC_CMapCache_New(cache.manager, &cache.charmaps)) {
     release_fonts();
     cache.tried = true;
     return false;
@@ -314,25 +328,53 @@ void build_set(FaceSet& set) {
   set.usable = bitmap || set.outline.file >= 0;
 }
 
-bool load(const Strike& strike, unsigned code, fonts::Glyph* out) {
-  if (strike.file < 0) return false;
+uint64_t glyph_key(const Strike& s, unsigned code) {
+  return uint64_t(s.file) << 52 | uint64_t(s.x_ppem) << 42 | uint64_t(s.y_ppem) << 32 | code;
+}
+
+void decode_glyph(const Strike& strike, unsigned code, KeptGlyph* glyph) {
+  ++cache.decoded;
+  *glyph = KeptGlyph{};
   const FT_UInt index = FTC_CMapCache_Lookup(cache.charmaps, face_id(strike.file), strike.charmap, code);
-  if (index == 0) return false;
+  if (index == 0) return;
   FTC_ScalerRec scaler = scaler_of(strike);
-  if (strike.y_ppem <= SBIT_CACHE_MAX_PPEM && strike.x_ppem <= SBIT_CACHE_MAX_PPEM) {
-    FTC_SBit bit;
-    if (FTC_SBitCache_LookupScaler(cache.bitmaps, &scaler, LOAD_FLAGS, index, &bit, nullptr)) return false;
-    *out = fonts::Glyph{bit->buffer, bit->width, bit->height, bit->pitch, bit->left, bit->top, bit->xadvance,
-                        bit->format == FT_PIXEL_MODE_MONO};
-    return true;
-  }
   FT_Size size;
   if (FTC_Manager_LookupSize(cache.manager, &scaler, &size) || FT_Load_Glyph(size->face, index, LOAD_FLAGS | FT_LOAD_RENDER))
-    return false;
+    return;
   const FT_GlyphSlot slot = size->face->glyph;
-  *out = fonts::Glyph{slot->bitmap.buffer, int(slot->bitmap.width), int(slot->bitmap.rows), slot->bitmap.pitch,
-                      slot->bitmap_left, slot->bitmap_top, int((slot->advance.x + 32) >> 6),
-                      slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO};
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+  glyph->found = true;
+  glyph->width = int(bitmap.width), glyph->height = int(bitmap.rows), glyph->pitch = pitch;
+  glyph->left = slot->bitmap_left, glyph->top = slot->bitmap_top;
+  glyph->advance = int((slot->advance.x + 32) >> 6);
+  glyph->mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+  glyph->bits.resize(size_t(pitch) * bitmap.rows);
+  // Rows top down whichever way the face stores them.
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* from = bitmap.pitch < 0 ? bitmap.buffer + (bitmap.rows - 1 - row) * size_t(pitch)
+                                                 : bitmap.buffer + row * size_t(pitch);
+    std::memcpy(glyph->bits.data() + row * size_t(pitch), from, size_t(pitch));
+  }
+}
+
+bool load(const Strike& strike, unsigned code, fonts::Glyph* out) {
+  if (strike.file < 0) return false;
+  const uint64_t key = glyph_key(strike, code);
+  const KeptGlyph* glyph;
+  if (auto kept = cache.glyphs.find(key); kept != cache.glyphs.end()) {
+    glyph = &kept->second;
+  } else {
+    decode_glyph(strike, code, &cache.scratch);
+    glyph = &cache.scratch;
+    if (cache.glyph_bytes + cache.scratch.bits.size() <= KEPT_GLYPH_BYTES) {
+      cache.glyph_bytes += cache.scratch.bits.size();
+      glyph = &(cache.glyphs[key] = std::move(cache.scratch));
+    }
+  }
+  if (!glyph->found) return false;
+  *out = fonts::Glyph{glyph->bits.empty() ? nullptr : glyph->bits.data(), glyph->width, glyph->height, glyph->pitch,
+                      glyph->left, glyph->top, glyph->advance, glyph->mono};
   return true;
 }
 }  // namespace
@@ -403,6 +445,8 @@ Font create_font(const FontRecord& record) {
   font.charset = record.charset;
   return font;
 }
+
+long decoded_glyphs() { return cache.decoded; }
 
 void release_fonts() {
   if (cache.manager) FTC_Manager_Done(cache.manager);

@@ -103,7 +103,11 @@ int draw_text(Context* dc, const Rect& box, const char* text, size_t length, Ali
 // fontconfig). The face name of the system's standard Gothic face, or an unknown one, gives the
 // Gothic face: crisp bitmap faces at the heights they are drawn for, an outline face otherwise.
 Font create_font(const FontRecord& record);
-// Shutdown and tests: closes every cached face; the next create_font looks fonts up again.
+// Shutdown and tests: closes every cached face and drops every kept glyph; the next create_font
+// looks fonts up again.
 void release_fonts();
+// Tests and benchmarks: glyphs read from their faces since the fonts were last released (each
+// is kept after its first use, so drawing the same text again reads none).
+long decoded_glyphs();
 
 }  // namespace platform::gdi

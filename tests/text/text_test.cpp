@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display_device.h"
+#include "platform/gdi/gdi.h"
 #include "text_session.h"
 
 namespace {
@@ -159,6 +160,44 @@ TEST_F(TextTest, ShiftJisTextHasFullAndHalfWidthCharacters) {
   text_out(0, 0, STAGE_KATAKANA);
   end_text();
   EXPECT_FALSE(changed(100, 255).empty()) << "the Gothic face has the katakana";
+}
+
+// Faces in compressed files are inflated from the start for each glyph read out of order, so
+// a screen redrawn every frame must read none of its glyphs again.
+TEST_F(TextTest, EachGlyphIsReadFromItsFaceOnlyOnItsFirstUse) {
+  struct Case {
+    int height;
+    const char* text;
+    int alignment;  // < 0: text_out, else text_box
+  };
+  const Case cases[] = {
+      {10, "F 1\x81\x46" "\x91\x4f\x82\xcc\x83\x58\x83\x65\x81\x5b\x83\x57\x82\xd6", -1},  // the 10-pixel bitmap faces
+      {12, "STAGE 10", -1},
+      {12, HIRAGANA_TEN, 21},
+      {16, HALF_WIDTH_KANA, -1},
+      {20, "outline 20", 0},
+      {150, "Ab", -1},  // larger than any bitmap face
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> frames[2];
+    long read_after[2] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+      fill(display.back_buffer, 100);
+      begin_text(c.height);
+      set_text_colors(RGB_WHITE, RGB_RED, 0);
+      if (c.alignment < 0) text_out(0, 0, c.text);
+      else text_box(0, 0, 320, 240, c.text, c.alignment);
+      end_text();
+      frames[pass] = pixels(display.back_buffer);
+      read_after[pass] = platform::gdi::decoded_glyphs();
+    }
+    EXPECT_FALSE(changed(100, 255).empty()) << c.height << " " << c.text;
+    EXPECT_GT(read_after[0], 0) << c.height << " " << c.text;
+    EXPECT_EQ(read_after[1], read_after[0]) << c.height << " " << c.text << ": read again when drawn again";
+    EXPECT_EQ(frames[1], frames[0]) << c.height << " " << c.text;
+    free_font_record();  // the next case starts with nothing kept
+    alloc_font_record();
+  }
 }
 
 TEST_F(TextTest, NothingIsDrawnOnALockedTargetOrOutsideAContext) {
