@@ -90,6 +90,7 @@ int load_sound(const char* file_name, int voices) {
   std::vector<uint8_t> data;
   // A failed read leaves size 0, and no buffer takes that.
   if (read_wave(path, &size, &format, &data) != 0) platform::report_unreadable(path, "not a sound this program plays");
+  else if (const char* why = platform::unplayable_reason(format, size)) platform::report_unreadable(path, why);
   SoundSlot& s = sound.slots[slot];
   s.voice_count = voices < 1 ? 1 : voices > SOUND_VOICES ? SOUND_VOICES : voices;
   s.next_voice = 0;

@@ -40,6 +40,9 @@ int sound_rate();
 // at the format's rate, full volume, centred. Returns its id, or -1 (no device, bad format,
 // no whole frame, table full).
 int sound_buffer_create(const WaveFormat& format, const void* data, uint32_t bytes);
+// Sound loaders: why sound_buffer_create refuses `bytes` of sample data in `format`, in words
+// for a message ("no channels"); null when it takes them. The text lasts until the next call.
+const char* unplayable_reason(const WaveFormat& format, uint32_t bytes);
 // Frees a buffer; it is silent from the next mixed block on. Bad ids are ignored.
 void sound_buffer_release(int id);
 // Starts (or continues) playing from the current position; `looped` wraps at the end

@@ -118,7 +118,7 @@ TEST_F(SoundTest, FrequencyAndVolumeAreClamped) {
   }
 }
 
-TEST_F(SoundTest, FailedLoadsReturnNoSoundAndTakeNoSlot) {
+TEST_F(SoundTest, FailedLoadsReturnNoSoundTakeNoSlotAndNameTheFileWithTheReason) {
   const std::vector<uint8_t> data = bytes_16({1, 2, 3, 4});
   std::vector<uint8_t> not_riff = wave_16(1, 44100, {1, 2});
   not_riff[3] = 'X';
@@ -126,24 +126,44 @@ TEST_F(SoundTest, FailedLoadsReturnNoSoundAndTakeNoSlot) {
   not_wave[8] = 'A';
   std::vector<uint8_t> short_fmt = fmt_body(1, 16, 44100);
   short_fmt.resize(14);
+  auto with_fmt = [&](std::vector<uint8_t> fmt) { return riff_wave({chunk("fmt ", fmt), chunk("data", data)}); };
+  const char* const unreadable = "not a sound this program plays";
   const struct {
     const char* name;
     std::vector<uint8_t> file;
+    const char* reason;  // after "cannot read data/fx.wav: "
   } cases[] = {
-      {"empty file", {}},
-      {"not RIFF", not_riff},
-      {"RIFF but not WAVE", not_wave},
-      {"fmt shorter than 16 bytes", riff_wave({chunk("fmt ", short_fmt), chunk("data", data)})},
-      {"no fmt", riff_wave({chunk("data", data)})},
-      {"no data", riff_wave({chunk("fmt ", fmt_body(1, 16, 44100))})},
-      {"24-bit samples", riff_wave({chunk("fmt ", fmt_body(1, 24, 44100)), chunk("data", data)})},
-      {"no channels", riff_wave({chunk("fmt ", fmt_body(0, 16, 44100)), chunk("data", data)})},
-      {"rate below 100 Hz", riff_wave({chunk("fmt ", fmt_body(1, 16, 50)), chunk("data", data)})},
-      {"not PCM", riff_wave({chunk("fmt ", fmt_body(1, 16, 44100, 2)), chunk("data", data)})},
-      {"half a frame", riff_wave({chunk("fmt ", fmt_body(2, 16, 44100)), chunk("data", {1, 2, 3})})},
+      {"empty file", {}, unreadable},
+      {"not RIFF", not_riff, unreadable},
+      {"RIFF but not WAVE", not_wave, unreadable},
+      {"fmt shorter than 16 bytes", with_fmt(short_fmt), unreadable},
+      {"no fmt", riff_wave({chunk("data", data)}), unreadable},
+      {"no data", riff_wave({chunk("fmt ", fmt_body(1, 16, 44100))}), unreadable},
+      // Files that read whole but cannot be played.
+      {"24-bit samples", with_fmt(fmt_body(1, 24, 44100)), "24 bits a sample; only 8 or 16 play"},
+      {"7-bit samples", with_fmt(fmt_body(1, 7, 44100)), "7 bits a sample; only 8 or 16 play"},
+      {"0-bit samples", with_fmt(fmt_body(1, 0, 44100)), "0 bits a sample; only 8 or 16 play"},
+      {"no channels", with_fmt(fmt_body(0, 16, 44100)), "no channels"},
+      {"65535 channels", with_fmt(fmt_body(65535, 8, 1000)), "65535 channels; only mono and stereo play"},
+      {"rate 0", with_fmt(fmt_body(1, 16, 0)), "a rate of 0 Hz; 100 to 200000 Hz play"},
+      {"rate below 100 Hz", with_fmt(fmt_body(1, 16, 50)), "a rate of 50 Hz; 100 to 200000 Hz play"},
+      {"ADPCM", with_fmt(fmt_body(1, 4, 44100, 2)), "ADPCM samples; only 8- or 16-bit PCM plays"},
+      {"64-bit float", with_fmt(fmt_body(1, 64, 44100, 3)), "64-bit floating-point samples; only 8- or 16-bit PCM plays"},
+      {"another format", with_fmt(fmt_body(1, 8, 8000, 7)), "samples in format 7; only 8- or 16-bit PCM plays"},
+      {"empty data chunk", riff_wave({chunk("fmt ", fmt_body(1, 16, 44100)), chunk("data", {})}),
+       "no samples: its data chunk is empty"},
+      {"half a frame", riff_wave({chunk("fmt ", fmt_body(2, 16, 44100)), chunk("data", {1, 2, 3})}),
+       "less than one sample frame of data"},
   };
+  testing::internal::CaptureStderr();
   EXPECT_EQ(load_sound("data\\missing.wav", 1), NO_SOUND);
-  for (const auto& c : cases) EXPECT_EQ(load(c.file, 2), NO_SOUND) << c.name;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot read data/missing.wav: No such file or directory\n");
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load(c.file, 2), NO_SOUND) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("cannot read data/fx.wav: ") + c.reason + "\n")
+        << c.name;
+  }
   for (const SoundSlot& s : sound.slots) EXPECT_EQ(s.in_use, 0);
   EXPECT_EQ(load(wave_16(1, 44100, ramp(10))), 0);
 }
