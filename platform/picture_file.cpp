@@ -107,8 +107,9 @@ struct Channel {
 // Run-length rows (bottom-up) into `indices`, the top-left draw_w x draw_h of the picture; a
 // pixel the data leaves out (a delta, an early end of line or of the file) stays index 0. Runs
 // past a row's end are cut there, deltas past the top end the picture, and pixels outside the
-// drawn part are counted, not visited, so a hostile file costs no more than its size.
-void decode_run_lengths(const Bytes& file, const Header& h, int draw_w, int draw_h, Bytes& indices) {
+// drawn part are counted, not visited, so a hostile file costs no more than its size. True when
+// the data ends before the picture does (no end-of-bitmap and rows still to come): cut short.
+bool decode_run_lengths(const Bytes& file, const Header& h, int draw_w, int draw_h, Bytes& indices) {
   const bool four = h.bits == 4;
   const size_t end = file.size();
   size_t at = h.pixel_offset;
@@ -121,7 +122,9 @@ void decode_run_lengths(const Bytes& file, const Header& h, int draw_w, int draw
       for (int64_t k = 0; k < n && x + k < draw_w; ++k) indices[y * draw_w + x + k] = index(k);
     x += std::max<int64_t>(n, 0);
   };
-  while (at < end && end - at >= 2 && row < h.height) {
+  while (row < h.height) {
+    // Out of data: only a last row already full lacks nothing (the end markers are missing).
+    if (end - std::min(at, end) < 2) return !(row == h.height - 1 && x >= h.width);
     const uint8_t count = file[at], value = file[at + 1];
     at += 2;
     if (count > 0) {
@@ -130,15 +133,15 @@ void decode_run_lengths(const Bytes& file, const Header& h, int draw_w, int draw
       x = 0;
       ++row;
     } else if (value == 1) {  // end of bitmap
-      return;
+      return false;
     } else if (value == 2) {  // delta: right and up
-      if (end - at < 2) return;
+      if (end - at < 2) return true;
       x += file[at];
       row += file[at + 1];
       at += 2;
     } else {  // `value` indices as they stand, padded to an even number of bytes
       const size_t bytes = four ? (value + 1u) / 2 : value;
-      if (end - at < bytes) return;
+      if (end - at < bytes) return true;
       const size_t from = at;
       put(value, [&](int64_t k) -> uint8_t {
         return four ? ((k & 1) ? file[from + k / 2] & 15 : file[from + k / 2] >> 4) : file[from + k];
@@ -146,6 +149,7 @@ void decode_run_lengths(const Bytes& file, const Header& h, int draw_w, int draw
       at += (bytes + 1) & ~size_t{1};
     }
   }
+  return false;
 }
 }  // namespace
 
@@ -189,11 +193,11 @@ int picture_draw_file(Surface* target, const char* path, int width, int height, 
   }
   if (h.compression == RLE8 || h.compression == RLE4) {
     Bytes indices(static_cast<size_t>(draw_w) * draw_h, 0);
-    decode_run_lengths(file, h, draw_w, draw_h, indices);
+    const bool cut_short = decode_run_lengths(file, h, draw_w, draw_h, indices);
     for (int y = 0; y < draw_h; ++y)
       for (int x = 0; x < draw_w; ++x) access.pixels[y * access.pitch + x] = map[indices[y * draw_w + x]];
     surface_unlock(target);
-    return 1;
+    return cut_short ? 2 : 1;
   }
   const uint64_t row_bytes = ((static_cast<uint64_t>(h.width) * h.bits + 31) / 32) * 4;
   const uint32_t pixel_bytes = h.bits / 8;

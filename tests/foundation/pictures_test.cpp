@@ -149,6 +149,7 @@ TEST_F(PicturesTest, RunLengthPictures) {
     std::vector<uint8_t> stream;  // from the bottom row up
     int result;
     std::vector<int> expected;  // top row first
+    bool cut_short = false;     // named on standard error as cut short
   } cases[] = {
       {"8 bits: a run, end of line, a padded literal, a delta, end of bitmap", 4, 3, 8, 1, false,
        {3, 5, 0, 0, /**/ 0, 3, 7, 8, 9, 0, 1, 10, 0, 0, /**/ 0, 2, 2, 0, 2, 11, 0, 1}, 1,
@@ -158,9 +159,13 @@ TEST_F(PicturesTest, RunLengthPictures) {
       {"8 bits: a delta past the top ends the picture", 4, 3, 8, 1, false,
        {1, 5, 0, 2, 0, 200, 1, 6, 0, 0}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 5, 39, 39, 39}},
       {"8 bits: the stream ends inside a literal", 4, 3, 8, 1, false,
-       {2, 3, 0, 4, 7, 7}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 3, 3, 39, 39}},
+       {2, 3, 0, 4, 7, 7}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 3, 3, 39, 39}, true},
       {"8 bits: the stream ends inside a delta", 4, 3, 8, 1, false,
-       {4, 2, 0, 2, 1}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 2, 2, 2, 2}},
+       {4, 2, 0, 2, 1}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 2, 2, 2, 2}, true},
+      {"8 bits: the stream ends after the bottom row", 4, 3, 8, 1, false,
+       {4, 2, 0, 0}, 1, {39, 39, 39, 39, 39, 39, 39, 39, 2, 2, 2, 2}, true},
+      {"8 bits: the stream ends with the top row full, without end markers", 4, 2, 8, 1, false,
+       {4, 2, 0, 0, 4, 3}, 1, {3, 3, 3, 3, 2, 2, 2, 2}},
       {"4 bits: literals of odd and even length, runs of two alternating nibbles", 6, 2, 4, 2, false,
        {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x60, 0, 0, /**/ 6, 0x78, 0, 3, 0x9A, 0xB0, 0, 1}, 1,
        {7, 8, 7, 8, 7, 8, 1, 2, 3, 4, 5, 6}},
@@ -169,10 +174,17 @@ TEST_F(PicturesTest, RunLengthPictures) {
       {"top-down: refused", 4, 3, 8, 1, true, {12, 5, 0, 1}, 0, {}},
       {"run-length 8 at 4 bits: refused", 4, 3, 4, 1, false, {12, 5, 0, 1}, 0, {}},
   };
+  int n = 0;
   for (const auto& c : cases) {
     const BmpSpec spec{c.width, c.height, c.bits, c.top_down, table, {}, c.compression, {}, c.stream};
-    session.write("data/rle.bmp", make_bmp(spec));
-    ASSERT_EQ(load_picture(5, "data\\rle.bmp", c.width, c.height), c.result) << c.what;
+    // A name of its own: a slot names a file once a run.
+    const std::string name = "data/rle" + std::to_string(n++) + ".bmp";
+    session.write(name, make_bmp(spec));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(load_picture(5, name.c_str(), c.width, c.height), c.result) << c.what;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said == "cannot read " + name + ": cut short; the part it lacks stays blank\n", c.cut_short)
+        << c.what << ": " << said;
     for (size_t i = 0; i < c.expected.size(); ++i)
       EXPECT_EQ(pixel_at(slot_surface(5), i % c.width, i / c.width), c.expected[i]) << c.what << ", pixel " << i;
   }
