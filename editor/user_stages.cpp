@@ -55,7 +55,7 @@ int read_user_stages(int32_t fill) {
   read_stage_numbers_from_file(USER_STAGE_FILE, stage_store_tables(), EDITOR_STAGES, fill, &editor.edit_lock, &report);
   if (report.numbers == 0) {
     // Empty or not text of numbers at all: as good as no file, so nothing of it is played.
-    std::fprintf(stderr, "%s holds no stages\n", USER_STAGE_FILE);
+    std::fprintf(stderr, "%s holds no stages\n", platform::message_name(USER_STAGE_FILE).c_str());
     return 0;
   }
   if (report.lock_read) keep_trailer_text(read_offsets[LOCK_READ]);
@@ -63,7 +63,8 @@ int read_user_stages(int32_t fill) {
   // told, since a damaged stage would otherwise look like one made that way. A file without
   // the trailer (the edit lock) is whole.
   if (report.first_failed >= 0 && report.first_failed < LOCK_READ)
-    std::fprintf(stderr, "%s is cut short or damaged at byte %zu: stages %d to %d are not whole\n", USER_STAGE_FILE,
+    std::fprintf(stderr, "%s is cut short or damaged at byte %zu: stages %d to %d are not whole\n",
+                 platform::message_name(USER_STAGE_FILE).c_str(),
                  report.failed_at, 1 + report.first_failed / STAGE_RECORD_NUMBERS, EDITOR_STAGES);
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/core.h"
 #include "engine/world/world.h"
 #include "game/game.h"
 #include "game_harness.h"
@@ -165,6 +167,87 @@ TEST_F(ReplaceCases, KeepsModeAndLinksRefusesWhatItMustAndIsNeverTurnedAside) {
     EXPECT_EQ(fs::is_symlink("f.dat"), std::string(c.what).find("link ") == 0);
     std::vector<std::string> names = c.entries;
     EXPECT_TRUE(left_over(folder, names).empty()) << left_over(folder, names)[0];
+  }
+}
+
+TEST_F(ReplaceCases, MessagesNameFilesAsTypedFromTheWorkingFolder) {
+  const std::string here = folder.string();
+  const std::string parent = folder.parent_path().string();
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"data\\save.dat", "data/save.dat"},
+      {"./report.txt", "report.txt"},
+      {here + "/scr0001.bmp", "scr0001.bmp"},
+      {here + "\\data\\snd01.wav", "data/snd01.wav"},
+      {"data/../pal.bmp", "pal.bmp"},
+      {"../beside.txt", parent + "/beside.txt"},
+      {"/etc/hostname", "/etc/hostname"},
+      {here + "-other/file", here + "-other/file"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::message_name(c.name.c_str()), c.shown) << c.name;
+}
+
+// Writes to the open log fail as on a full disk, counted.
+int log_writes = 0;
+const platform::ReplaceSteps full_disk_for_the_log = {
+    platform::system_replace_steps.create,
+    [](const void* data, size_t size, FILE* file) -> size_t {
+      if (file != core.report_log) return platform::system_replace_steps.write(data, size, file);
+      ++log_writes;
+      errno = ENOSPC;
+      return 0;
+    },
+    platform::system_replace_steps.flush, platform::system_replace_steps.sync, platform::system_replace_steps.rename};
+
+TEST(ReportLog, IsPlacedAsEveryWrittenFileAndAFullDiskIsNamedOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(GameHarness&)> prepare;
+    const char* holder;  // where the log's lines end up; null: nowhere
+    fs::perms mode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"link to a log folder",
+       [](GameHarness& h) {
+         fs::create_directory(h.path("logs"));
+         h.write_file("logs/run.txt", "an earlier run");
+         fs::create_symlink("logs/run.txt", h.path("report.txt"));
+       },
+       "logs/run.txt", fs::perms(0644), ""},
+      {"mode 600", [](GameHarness& h) {
+         h.write_file("report.txt", "an earlier run");
+         fs::permissions(h.path("report.txt"), fs::perms(0600));
+       },
+       "report.txt", fs::perms(0600), ""},
+      {"full disk", [](GameHarness&) { platform::set_replace_steps(&full_disk_for_the_log); }, nullptr,
+       fs::perms(0644), "cannot write report.txt: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_writes = 0;
+    GameHarness h;
+    h.remove_file("report.txt");
+    c.prepare(h);
+    Player player(h, {});
+    testing::internal::CaptureStderr();
+    h.run(5000);
+    platform::set_replace_steps(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_FALSE(h.hit_limit);
+    EXPECT_EQ(player.seen.size(), 1u);  // the menu came up
+    if (c.holder) {
+      const std::string log = h.read_file(c.holder);
+      EXPECT_GT(log.size(), 40u);
+      EXPECT_EQ(log.find("an earlier run"), std::string::npos);
+      EXPECT_EQ(mode_of(h.path(c.holder)), c.mode);
+    } else {
+      EXPECT_EQ(log_writes, 1);  // no further line is tried
+      EXPECT_EQ(h.read_file("report.txt"), "");
+    }
+    EXPECT_EQ(fs::is_symlink(h.path("report.txt")), c.holder && std::string(c.holder) != "report.txt");
+    EXPECT_EQ(temporaries(h.folder(), "report.txt"), 0);
   }
 }
 

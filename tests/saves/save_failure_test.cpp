@@ -175,8 +175,8 @@ TEST_P(SaveFailureTest, OldFileKeptNoTemporaryLeftProgramGoesOn) {
       if (!replaces || w.old_bytes.empty()) {
         EXPECT_FALSE(h.exists(w.name));
       }
-      EXPECT_NE(errors.find(std::string("cannot write ")), std::string::npos) << errors;
-      EXPECT_NE(errors.find(std::string(w.name) + ": "), std::string::npos) << errors;
+      // Named as typed from the working folder, whichever file it is.
+      EXPECT_NE(errors.find("cannot write " + std::string(w.name) + ": "), std::string::npos) << errors;
     }
   }
 }
