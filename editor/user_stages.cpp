@@ -64,8 +64,8 @@ int read_user_stages(int32_t fill) {
   // the trailer (the edit lock) is whole.
   if (report.first_failed >= 0 && report.first_failed < LOCK_READ)
     std::fprintf(stderr, "%s is cut short or damaged at byte %zu: stages %d to %d are not whole\n",
-                 platform::message_name(USER_STAGE_FILE).c_str(),
-                 report.failed_at, 1 + report.first_failed / STAGE_RECORD_NUMBERS, EDITOR_STAGES);
+                 platform::message_name(USER_STAGE_FILE).c_str(), report.failed_at,
+                 1 + report.first_failed / STAGE_RECORD_NUMBERS, EDITOR_STAGES);
   return 1;
 }
 

@@ -26,7 +26,8 @@ const char* const SAVE_FILE = "data\\save.dat";
 // every step, and each clear would write the save file.
 bool stage_was_read(int32_t n) {
   if (n >= 1 && n <= game_front.stages_read) return true;
-  std::fprintf(stderr, "stage %d is not in %s: there is nothing to play\n", n, platform::message_name(STAGE_FILE).c_str());
+  std::fprintf(stderr, "stage %d is not in %s: there is nothing to play\n", n,
+               platform::message_name(STAGE_FILE).c_str());
   return false;
 }
 

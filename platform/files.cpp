@@ -165,7 +165,8 @@ void report_unreadable(const char* name, const char* what) {
   if (fd >= 0) ::close(fd);
   std::fprintf(stderr, "cannot read %s: %s\n", message_name(path.c_str()).c_str(),
                fd < 0 ? reason_text(reason ? reason : ENOENT, refusal).c_str()
-                      : what ? what : "its contents are not usable");
+               : what ? what
+                      : "its contents are not usable");
 }
 
 void report_unwritable(const char* name) {
@@ -243,11 +244,10 @@ bool failed(Replacement& r) {
 
 void say_failure(const Replacement& r, const char* name) {
   const std::string why = r.refusal.empty() ? std::strerror(r.reason ? r.reason : EIO) : r.refusal;
-  if (r.target == native(name))
-    std::fprintf(stderr, "cannot write %s: %s\n", r.shown.c_str(), why.c_str());
+  if (r.target == native(name)) std::fprintf(stderr, "cannot write %s: %s\n", r.shown.c_str(), why.c_str());
   else
-    std::fprintf(stderr, "cannot write %s (a link to %s): %s\n", r.shown.c_str(), message_name(r.target.c_str()).c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "cannot write %s (a link to %s): %s\n", r.shown.c_str(),
+                 message_name(r.target.c_str()).c_str(), why.c_str());
 }
 
 // A fresh name beside the target for each attempt; one that exists (a file, a folder, a link

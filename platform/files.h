@@ -55,7 +55,7 @@ int write_log_line(FILE* file, const char* name, const char* text);
 
 // The system calls replace_file makes, one per step, each setting errno when it fails.
 struct ReplaceSteps {
-  FILE* (*create)(const char* path);                     // a new file of that name (never an existing one), or null
+  FILE* (*create)(const char* path);  // a new file of that name (never an existing one), or null
   size_t (*write)(const void* data, size_t size, FILE* file);  // bytes written
   int (*flush)(FILE* file);                              // 0 = handed to the system
   int (*sync)(FILE* file);                               // 0 = on the disk

@@ -22,13 +22,24 @@ namespace {
 const char LINE[] = "STAGE 3  TURN 12  ITEM 5";
 const char BITMAP_FACE[] = "/usr/share/fonts/X11/misc/shnm6x12a.pcf.gz";
 const char OUTLINE_FACE[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-const char JAPANESE_FACE[] = "/usr/share/fonts/X11/misc/mplus_j10r.pcf.gz";       // full width, JIS codes
+const char JAPANESE_FACE[] = "/usr/share/fonts/X11/misc/mplus_j10r.pcf.gz";           // full width, JIS codes
 const char JAPANESE_HALF_FACE[] = "/usr/share/fonts/X11/misc/mplus_j10r-iso.pcf.gz";  // half width, Latin-1
 // The editor screen's labels, one every 15 pixels.
 const char* const JAPANESE_LINES[] = {
-    " ０　１　２　３　４　５　６　７　８　９ ", " ↑ ", "F 1：前のステージへ", "F 2：次のステージへ",
-    "F 3：新規作成", "F 4：初期位置設定", "F 5：ブロック回転", "F 6：保存して終了", "F 7：保存せずに終了",
-    "F 8：　－", "F 9：画面キャプチャ", " Ｃ： 90°回転", " Ｘ：180°回転", " Ｚ：-90°回転",
+    " ０　１　２　３　４　５　６　７　８　９ ",
+    " ↑ ",
+    "F 1：前のステージへ",
+    "F 2：次のステージへ",
+    "F 3：新規作成",
+    "F 4：初期位置設定",
+    "F 5：ブロック回転",
+    "F 6：保存して終了",
+    "F 7：保存せずに終了",
+    "F 8：　－",
+    "F 9：画面キャプチャ",
+    " Ｃ： 90°回転",
+    " Ｘ：180°回転",
+    " Ｚ：-90°回転",
 };
 constexpr int JAPANESE_LINE_COUNT = sizeof JAPANESE_LINES / sizeof JAPANESE_LINES[0];
 
@@ -134,7 +145,8 @@ void freetype_japanese_screen(benchmark::State& state) {
       for (const char* p = screen.lines[i]; *p;) {
         const bool double_byte = uint8_t(*p) >= 0x81 && p[1];
         const FT_Face face = double_byte ? full : half;
-        const FT_UInt index = FT_Get_Char_Index(face, double_byte ? jis_code(uint8_t(p[0]), uint8_t(p[1])) : uint8_t(*p));
+        const FT_UInt index =
+            FT_Get_Char_Index(face, double_byte ? jis_code(uint8_t(p[0]), uint8_t(p[1])) : uint8_t(*p));
         p += double_byte ? 2 : 1;
         if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) continue;
         const FT_GlyphSlot g = face->glyph;

@@ -373,8 +373,14 @@ bool load(const Strike& strike, unsigned code, fonts::Glyph* out) {
     }
   }
   if (!glyph->found) return false;
-  *out = fonts::Glyph{glyph->bits.empty() ? nullptr : glyph->bits.data(), glyph->width, glyph->height, glyph->pitch,
-                      glyph->left, glyph->top, glyph->advance, glyph->mono};
+  *out = fonts::Glyph{glyph->bits.empty() ? nullptr : glyph->bits.data(),
+                      glyph->width,
+                      glyph->height,
+                      glyph->pitch,
+                      glyph->left,
+                      glyph->top,
+                      glyph->advance,
+                      glyph->mono};
   return true;
 }
 }  // namespace

@@ -151,18 +151,15 @@ const char* unplayable_reason(const WaveFormat& f, uint32_t bytes) {
   static char reason[96];
   bool pcm = f.format_tag == WAVE_FORMAT_PCM;
   // An extensible format whose sub-format GUID starts with the PCM tag is plain PCM.
-  if (f.format_tag == WAVE_FORMAT_EXTENSIBLE && f.extra.size() >= 22 && f.extra[6] == 1 && f.extra[7] == 0)
-    pcm = true;
+  if (f.format_tag == WAVE_FORMAT_EXTENSIBLE && f.extra.size() >= 22 && f.extra[6] == 1 && f.extra[7] == 0) pcm = true;
   const uint32_t frame_bytes = f.channels * f.bits_per_sample / 8u;
-  if (!pcm && f.format_tag == 2)
-    std::snprintf(reason, sizeof reason, "ADPCM samples; only 8- or 16-bit PCM plays");
+  if (!pcm && f.format_tag == 2) std::snprintf(reason, sizeof reason, "ADPCM samples; only 8- or 16-bit PCM plays");
   else if (!pcm && f.format_tag == 3)
     std::snprintf(reason, sizeof reason, "%u-bit floating-point samples; only 8- or 16-bit PCM plays",
                   unsigned{f.bits_per_sample});
   else if (!pcm)
     std::snprintf(reason, sizeof reason, "samples in format %u; only 8- or 16-bit PCM plays", unsigned{f.format_tag});
-  else if (f.channels == 0)
-    std::snprintf(reason, sizeof reason, "no channels");
+  else if (f.channels == 0) std::snprintf(reason, sizeof reason, "no channels");
   else if (f.channels > 2)
     std::snprintf(reason, sizeof reason, "%u channels; only mono and stereo play", unsigned{f.channels});
   else if (f.bits_per_sample != 8 && f.bits_per_sample != 16)
@@ -170,12 +167,9 @@ const char* unplayable_reason(const WaveFormat& f, uint32_t bytes) {
   else if (f.samples_per_sec < SOUND_FREQUENCY_MIN || f.samples_per_sec > SOUND_FREQUENCY_MAX)
     std::snprintf(reason, sizeof reason, "a rate of %u Hz; %u to %u Hz play", unsigned{f.samples_per_sec},
                   SOUND_FREQUENCY_MIN, SOUND_FREQUENCY_MAX);
-  else if (bytes == 0)
-    std::snprintf(reason, sizeof reason, "no samples: its data chunk is empty");
-  else if (bytes < frame_bytes)
-    std::snprintf(reason, sizeof reason, "less than one sample frame of data");
-  else
-    return nullptr;
+  else if (bytes == 0) std::snprintf(reason, sizeof reason, "no samples: its data chunk is empty");
+  else if (bytes < frame_bytes) std::snprintf(reason, sizeof reason, "less than one sample frame of data");
+  else return nullptr;
   return reason;
 }
 

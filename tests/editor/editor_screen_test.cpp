@@ -166,8 +166,9 @@ TEST(EditorScreen, EditorScreenDrawsEveryPartWhereItBelongs) {
 TEST(EditorScreen, StageNumberPointerAndNoticeRedrawOnlyTheirPlaces) {
   GameHarness h(install_editor);
   // Frames: stage 1; stage 10 (F1); stage 1 again (F2); tile 2 (Shift); after a failed save.
-  std::vector<Step> steps = open_editor() + std::vector<Step>{{{}, 2}, {{VK_F1}, 1}, {{}, 8}, {{VK_F2}, 1}, {{}, 8},
-                                                              {{VK_SHIFT}, 1}, {{}, 8}, {{VK_F6}, 1}, {{}, 2}};
+  std::vector<Step> steps =
+      open_editor() + std::vector<Step>{{{}, 2},         {{VK_F1}, 1}, {{}, 8},      {{VK_F2}, 1}, {{}, 8},
+                                        {{VK_SHIFT}, 1}, {{}, 8},      {{VK_F6}, 1}, {{}, 2}};
   size_t last_taken = 0;
   UserStage floored;  // F6's clean-up finds nothing to change
   floored.cells = {{10, 11, 1}};

@@ -206,8 +206,8 @@ TEST(MissingData, EveryReaderTakesOnlyAPlainFileNamesAnythingElseAndTheProgramSt
       EXPECT_FALSE(h.hit_limit);
       EXPECT_EQ(keys.next, r.keys.size());
       const bool through_link = r.verb == std::string("write");
-      const std::string line = std::string("cannot ") + r.verb + " " + r.file + (through_link ? k.link : "") + ": " +
-                               k.reason + "\n";
+      const std::string line =
+          std::string("cannot ") + r.verb + " " + r.file + (through_link ? k.link : "") + ": " + k.reason + "\n";
       EXPECT_EQ(count_of(said, line), r.lines) << said;
       EXPECT_EQ(count_of(said, "\n"), r.lines) << said;
       if (std::string(k.what) == "link to a device") {

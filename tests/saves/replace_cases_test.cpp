@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,18 +81,22 @@ TEST_F(ReplaceCases, KeepsModeAndLinksRefusesWhatItMustAndIsNeverTurnedAside) {
     const char* what;
     std::function<void()> prepare;  // the folder holds f.dat ("old", mode 644) before it
     bool written;
-    const char* holder;  // the file that holds the result
-    fs::perms mode;      // its mode afterwards
-    const char* said;    // all of standard error
+    const char* holder;                // the file that holds the result
+    fs::perms mode;                    // its mode afterwards
+    const char* said;                  // all of standard error
     std::vector<std::string> entries;  // every name in the folder afterwards
   };
   const Case cases[] = {
       {"mode 600", [] { fs::permissions("f.dat", fs::perms(0600)); }, true, "f.dat", fs::perms(0600), "", {"f.dat"}},
       {"mode 640", [] { fs::permissions("f.dat", fs::perms(0640)); }, true, "f.dat", fs::perms(0640), "", {"f.dat"}},
-      {"new file", [] { fs::remove("f.dat"); }, true, "f.dat", new_file_mode(), "",
+      {"new file", [] { fs::remove("f.dat"); }, true, "f.dat", new_file_mode(), "", {"f.dat"}},
+      {"write-protected",
+       [] { fs::permissions("f.dat", fs::perms(0444)); },
+       false,
+       "f.dat",
+       fs::perms(0444),
+       "cannot write f.dat: it is write-protected (mode 444)\n",
        {"f.dat"}},
-      {"write-protected", [] { fs::permissions("f.dat", fs::perms(0444)); }, false, "f.dat", fs::perms(0444),
-       "cannot write f.dat: it is write-protected (mode 444)\n", {"f.dat"}},
       {"link into another folder",
        [] {
          fs::create_directory("shared");
@@ -100,49 +104,89 @@ TEST_F(ReplaceCases, KeepsModeAndLinksRefusesWhatItMustAndIsNeverTurnedAside) {
          fs::permissions("shared/f.dat", fs::perms(0600));
          fs::create_symlink("shared/f.dat", "f.dat");
        },
-       true, "shared/f.dat", fs::perms(0600), "", {"f.dat", "shared"}},
-      {"link to a link to a file", [] {
+       true,
+       "shared/f.dat",
+       fs::perms(0600),
+       "",
+       {"f.dat", "shared"}},
+      {"link to a link to a file",
+       [] {
          fs::rename("f.dat", "g.dat");
          fs::create_symlink("g.dat", "h.dat");
          fs::create_symlink("h.dat", "f.dat");
        },
-       true, "g.dat", fs::perms(0644), "", {"f.dat", "g.dat", "h.dat"}},
-      {"link to a missing file", [] {
+       true,
+       "g.dat",
+       fs::perms(0644),
+       "",
+       {"f.dat", "g.dat", "h.dat"}},
+      {"link to a missing file",
+       [] {
          fs::remove("f.dat");
          fs::create_symlink("made.dat", "f.dat");
        },
-       true, "made.dat", fs::perms(0644), "", {"f.dat", "made.dat"}},
+       true,
+       "made.dat",
+       fs::perms(0644),
+       "",
+       {"f.dat", "made.dat"}},
       {"link to a write-protected file",
        [] {
          fs::rename("f.dat", "g.dat");
          fs::permissions("g.dat", fs::perms(0444));
          fs::create_symlink("g.dat", "f.dat");
        },
-       false, "g.dat", fs::perms(0444), "cannot write f.dat (a link to g.dat): it is write-protected (mode 444)\n",
+       false,
+       "g.dat",
+       fs::perms(0444),
+       "cannot write f.dat (a link to g.dat): it is write-protected (mode 444)\n",
        {"f.dat", "g.dat"}},
       {"planted link under the old temporary name",
        [] {
          put("victim.dat", "old");
          fs::create_symlink("victim.dat", "f.dat.new");
        },
-       true, "f.dat", fs::perms(0644), "", {"f.dat", "f.dat.new", "victim.dat"}},
-      {"folder under the old temporary name", [] { fs::create_directory("f.dat.new"); }, true, "f.dat",
-       fs::perms(0644), "", {"f.dat", "f.dat.new"}},
-      {"named pipe", [] {
+       true,
+       "f.dat",
+       fs::perms(0644),
+       "",
+       {"f.dat", "f.dat.new", "victim.dat"}},
+      {"folder under the old temporary name",
+       [] { fs::create_directory("f.dat.new"); },
+       true,
+       "f.dat",
+       fs::perms(0644),
+       "",
+       {"f.dat", "f.dat.new"}},
+      {"named pipe",
+       [] {
          fs::remove("f.dat");
          ASSERT_EQ(mkfifo("f.dat", 0644), 0);
        },
-       false, nullptr, fs::perms(0644), "cannot write f.dat: a named pipe, not a plain file\n", {"f.dat"}},
-      {"folder", [] {
+       false,
+       nullptr,
+       fs::perms(0644),
+       "cannot write f.dat: a named pipe, not a plain file\n",
+       {"f.dat"}},
+      {"folder",
+       [] {
          fs::remove("f.dat");
          fs::create_directory("f.dat");
        },
-       false, nullptr, fs::perms(0755), "cannot write f.dat: Is a directory\n", {"f.dat"}},
-      {"link to a device", [] {
+       false,
+       nullptr,
+       fs::perms(0755),
+       "cannot write f.dat: Is a directory\n",
+       {"f.dat"}},
+      {"link to a device",
+       [] {
          fs::remove("f.dat");
          fs::create_symlink("/dev/null", "f.dat");
        },
-       false, nullptr, fs::perms(0666), "cannot write f.dat (a link to /dev/null): a device, not a plain file\n",
+       false,
+       nullptr,
+       fs::perms(0666),
+       "cannot write f.dat (a link to /dev/null): a device, not a plain file\n",
        {"f.dat"}},
   };
   for (const Case& c : cases) {
@@ -176,14 +220,10 @@ TEST_F(ReplaceCases, MessagesNameFilesAsTypedFromTheWorkingFolder) {
   const struct {
     std::string name, shown;
   } cases[] = {
-      {"data\\save.dat", "data/save.dat"},
-      {"./report.txt", "report.txt"},
-      {here + "/scr0001.bmp", "scr0001.bmp"},
-      {here + "\\data\\snd01.wav", "data/snd01.wav"},
-      {"data/../pal.bmp", "pal.bmp"},
-      {"../beside.txt", parent + "/beside.txt"},
-      {"/etc/hostname", "/etc/hostname"},
-      {here + "-other/file", here + "-other/file"},
+      {"data\\save.dat", "data/save.dat"},    {"./report.txt", "report.txt"},
+      {here + "/scr0001.bmp", "scr0001.bmp"}, {here + "\\data\\snd01.wav", "data/snd01.wav"},
+      {"data/../pal.bmp", "pal.bmp"},         {"../beside.txt", parent + "/beside.txt"},
+      {"/etc/hostname", "/etc/hostname"},     {here + "-other/file", here + "-other/file"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::message_name(c.name.c_str()), c.shown) << c.name;
 }
@@ -216,13 +256,14 @@ TEST(ReportLog, IsPlacedAsEveryWrittenFileAndAFullDiskIsNamedOnce) {
          fs::create_symlink("logs/run.txt", h.path("report.txt"));
        },
        "logs/run.txt", fs::perms(0644), ""},
-      {"mode 600", [](GameHarness& h) {
+      {"mode 600",
+       [](GameHarness& h) {
          h.write_file("report.txt", "an earlier run");
          fs::permissions(h.path("report.txt"), fs::perms(0600));
        },
        "report.txt", fs::perms(0600), ""},
-      {"full disk", [](GameHarness&) { platform::set_replace_steps(&full_disk_for_the_log); }, nullptr,
-       fs::perms(0644), "cannot write report.txt: No space left on device\n"},
+      {"full disk", [](GameHarness&) { platform::set_replace_steps(&full_disk_for_the_log); }, nullptr, fs::perms(0644),
+       "cannot write report.txt: No space left on device\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -171,7 +171,10 @@ TEST_F(TextTest, EachGlyphIsReadFromItsFaceOnlyOnItsFirstUse) {
     int alignment;  // < 0: text_out, else text_box
   };
   const Case cases[] = {
-      {10, "F 1\x81\x46" "\x91\x4f\x82\xcc\x83\x58\x83\x65\x81\x5b\x83\x57\x82\xd6", -1},  // the 10-pixel bitmap faces
+      {10,
+       "F 1\x81\x46"
+       "\x91\x4f\x82\xcc\x83\x58\x83\x65\x81\x5b\x83\x57\x82\xd6",
+       -1},  // the 10-pixel bitmap faces
       {12, "STAGE 10", -1},
       {12, HIRAGANA_TEN, 21},
       {16, HALF_WIDTH_KANA, -1},
