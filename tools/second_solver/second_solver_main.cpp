@@ -136,8 +136,16 @@ int main(int argc, char** argv) {
           "them with a star still to take\n",
           an.decisions, an.trap_points, an.wrong_moves, an.late_wrong_moves);
       std::printf("  least solution %s\n", an.one_key ? "is one repeated key" : "mixes keys");
-      if (!an.first_trap.empty())
+      if (!an.first_trap.empty()) {
         std::printf("  first trap on it: %s (the keys before '+', then the wrong one)\n", an.first_trap.c_str());
+        if (show_steps) {
+          std::string keys = an.first_trap;
+          keys.erase(keys.find('+'), 1);
+          Replay trapped = replay(model, keys);
+          std::printf("  where the wrong key leaves it, with no way left to clear:\n");
+          show(model, trapped.state);
+        }
+      }
       if (!model.start_stands()) std::printf("  the start does not stand: entering after a clear makes it fall\n");
       int nearest = -1, apart = 0;
       for (size_t j = 0; j < entries.size(); ++j) {

@@ -1,5 +1,5 @@
 // second-vary: design aid. Starting from a drawn stage, tries random changes of one to three
-// cells with the given codes (and now and then a new start), keeps what leaves the stage valid
+// cells or a short run with the given codes (now and then a new start), keeps what leaves it valid
 // and scores better (longer least solution, more decisions, rarer random clears; with --deep
 // also dead ends that a wrong move reaches while stars are still to take), taking a worse
 // change now and then early on so the search can leave a local best. Then it empties the
@@ -31,6 +31,7 @@ struct Aim {
   bool deep = false;  // also score dead ends
   int keys = 40;      // least keys beyond this count against the stage
   int stars = 48;     // at most this many stars
+  double clutter = 0;  // taken off the score for each wall or spike inside the border
 };
 
 Scored score(const v2::StageFile& f, const Aim& aim) {
@@ -45,7 +46,16 @@ Scored score(const v2::StageFile& f, const Aim& aim) {
   double rarity = std::min(5.0, -std::log10(std::max(an.random_clears, 1e-12)));
   const double keys = double(sol.keys.size());
   out.score = (keys <= aim.keys ? keys : aim.keys - 3 * (keys - aim.keys)) + 2 * an.decisions + 4 * rarity;
-  if (aim.deep) out.score += 3 * std::min(an.trap_points, 4) + 3 * std::min(an.late_wrong_moves, 6L);
+  if (aim.deep) {
+    out.score += 3 * std::min(an.trap_points, 4) + 3 * std::min(an.late_wrong_moves, 6L);
+    // A trap a few moves in is a better puzzle than one beside the start.
+    if (!an.first_trap.empty()) out.score += std::min(double(an.first_trap.size()) - 2, 8.0);
+  }
+  for (int y = 2; y < v2::STAGE_FILE_ROWS; ++y)
+    for (int x = 2; x < v2::STAGE_FILE_COLUMNS; ++x) {
+      int c = f.tile(x, y);
+      if (c >= WALL && c <= SPIKES_BOTH) out.score -= aim.clutter;
+    }
   out.keys = sol.keys.size();
   out.an = an;
   return out;
@@ -61,6 +71,7 @@ int main(int argc, char** argv) {
     if (a == "--deep") aim.deep = true;
     else if (a == "--keys" && i + 1 < argc) aim.keys = std::atoi(argv[++i]);
     else if (a == "--stars" && i + 1 < argc) aim.stars = std::atoi(argv[++i]);
+    else if (a == "--clutter" && i + 1 < argc) aim.clutter = std::atof(argv[++i]);
     else args.push_back(a);
   }
   if (args.size() < 3) {
@@ -92,6 +103,13 @@ int main(int argc, char** argv) {
       f.ChX = int16_t(2 + rng() % 8);
       f.ChY = int16_t(2 + rng() % 6);
       f.tiles[f.ChY - 1][f.ChX - 1] = 0;
+    } else if (rng() % 2 == 0) {
+      // A run of two to four cells in a row or a column, as walls and spike rows are drawn.
+      const int16_t code = int16_t(all.find(codes[rng() % codes.size()]));
+      const bool across = rng() % 2 == 0;
+      int x = 2 + int(rng() % 8), y = 2 + int(rng() % 6);
+      for (int k = 2 + int(rng() % 3); k > 0 && x <= 9 && y <= 7; --k, across ? ++x : ++y)
+        if (x != f.ChX || y != f.ChY) f.tiles[y - 1][x - 1] = code;
     } else {
       int changes = 1 + int(rng() % 3);
       for (int k = 0; k < changes; ++k) {
