@@ -9,16 +9,15 @@ constexpr int RANDOM_KEYS = 1000;            // keys random play may press on a 
 constexpr int RISE_WINDOW = 5;               // a stage is compared with the median of this many before it
 constexpr double EASIER_FACTOR = 10;         // ... and random play may clear it at most this many times as often
 constexpr double MAX_DEAD_END_SHARE = 0.75;  // of the reachable resting states
-constexpr int MIN_CELLS_APART = 12;          // closer than this, also mirrored or flipped, is the same stage
+constexpr int MIN_CELLS_APART = 15;          // closer than this, also mirrored or flipped, is the same stage
 
 // The set rises: the rank correlation of the stage number with each measure.
-constexpr double MIN_KEYS_RISE = 0.6;       // with the least solution's keys
-constexpr double MIN_DECISIONS_RISE = 0.6;  // with the decisions on it
-constexpr double MAX_RANDOM_RISE = -0.6;    // with the chance that random play clears
-// The last stages must be thought through: each asks this many decisions at least, and
-// this many of them have a wrong move that leaves stars to take before it shows.
+constexpr double MIN_KEYS_RISE = 0.7;       // with the least solution's keys
+constexpr double MIN_DECISIONS_RISE = 0.8;  // with the decisions on it
+constexpr double MAX_RANDOM_RISE = -0.9;    // with the chance that random play clears
+// The last stages must be thought through: each asks this many decisions at least and has
+// a wrong move that leaves stars to take before it shows.
 constexpr int THOUGHT_STAGES = 10;
-constexpr int MIN_THOUGHT_DECISIONS = 8;
-constexpr int MIN_LATE_TRAP_STAGES = 6;
+constexpr int MIN_THOUGHT_DECISIONS = 12;
 
 }  // namespace second

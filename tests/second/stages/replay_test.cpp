@@ -128,7 +128,7 @@ TEST_P(SecondStageReplay, RandomPlayAgreesWithTheModel) {
   v2::set_machine(&m);
   for (int n = block.first; n <= block.last; ++n) {
     SCOPED_TRACE("stage " + std::to_string(n));
-    play_random(m, shipped_file(n), n, 1000 + n, 25);
+    play_random(m, shipped_file(n), n, 1000 + n, 60);
   }
   EXPECT_GT(sounds_named(m, "toge.wav"), 0) << "no death was compared";
   v2::set_machine(nullptr);

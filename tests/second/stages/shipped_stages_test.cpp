@@ -114,13 +114,11 @@ TEST(SecondShippedStages, DifficultyRisesOverTheWholeGame) {
 
 TEST(SecondShippedStages, TheLastStagesAskForThought) {
   ASSERT_EQ(measured().size(), size_t(SHIPPED_STAGES));
-  int late_traps = 0;
   for (int n = SHIPPED_STAGES - THOUGHT_STAGES + 1; n <= SHIPPED_STAGES; ++n) {
     const Analysis& an = measured()[size_t(n - 1)].an;
     EXPECT_GE(an.decisions, MIN_THOUGHT_DECISIONS) << "stage " << n;
-    late_traps += an.late_wrong_moves > 0;
+    EXPECT_GT(an.late_wrong_moves, 0) << "stage " << n << " has no wrong move that shows only later";
   }
-  EXPECT_GE(late_traps, MIN_LATE_TRAP_STAGES) << "stages whose wrong moves show only later";
 }
 
 }  // namespace
