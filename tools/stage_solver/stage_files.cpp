@@ -383,79 +383,41 @@ std::string format_diagnostic(const Diagnostic& d) {
 }
 
 void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnostic>& errors) {
-  auto warn = [&](int row, int col, int line, std::string message) {
-    Diagnostic d = diag(number, row, col, line ? line : s.line, std::move(message));
-    d.warning = true;
-    errors.push_back(d);
-  };
   static const char kKey[3] = {'C', 'X', 'Z'};
-  for (int k = 0; k < 3; ++k) {
-    if (s.turns[k] > kUnlimited)
-      warn(-1, -1, s.line, std::string("turn count ") + kKey[k] + " is " + std::to_string(s.turns[k]) + ": played as unlimited");
-    if (s.turns[k] < 0)
-      warn(-1, -1, s.line, std::string("turn count ") + kKey[k] + " is " + std::to_string(s.turns[k]) + ": that turn is never allowed");
-  }
-  int items = 0, odd_codes = 0, odd_row = -1, odd_col = -1;
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      int c = s.cell[y][x];
-      if ((c < 0 || c > 9) && odd_codes++ == 0) {
-        odd_row = y;
-        odd_col = x;
-      }
-      if (c == kItem || c == kTurnItem) ++items;
+  StageFinding found[kMaxFindings];
+  const int count = stage_findings(s, max_items, found);
+  for (int i = 0; i < count; ++i) {
+    const StageFinding& f = found[i];
+    const int line = f.row >= 0 && f.kind != Finding::start_outside ? s.row_line[f.row] : 0;
+    Diagnostic d = diag(number, f.row, f.col, line ? line : s.line, "");
+    d.warning = true;
+    const std::string turn = f.key >= 0 ? std::string("turn count ") + kKey[f.key] + " is " + std::to_string(f.value) : "";
+    switch (f.kind) {
+      case Finding::turns_above_unlimited: d.message = turn + ": played as unlimited"; break;
+      case Finding::turns_below_zero: d.message = turn + ": that turn is never allowed"; break;
+      case Finding::unknown_code:
+        d.message = "code " + std::to_string(f.value) + " outside 0..9: played as a wall" +
+                    (f.count > 1 ? " (" + std::to_string(f.count) + " such cells)" : "");
+        break;
+      case Finding::too_many_items:
+        d.message = std::to_string(f.value) + " items: " +
+                    (f.count == kUserMaxItems ? "the editor allows at most 9" : "the panel shows at most 10");
+        break;
+      case Finding::start_outside:
+        d.row = d.col = -1;
+        d.message = "start cell (" + std::to_string(f.value) + ", " + std::to_string(f.count) +
+                    ") outside the 20 x 20 area: the piece starts at column " + std::to_string(f.col) + ", row " +
+                    std::to_string(f.row);
+        break;
+      case Finding::start_in_wall: d.message = "start cell is a wall: the piece starts inside it"; break;
+      case Finding::start_on_hazard: d.message = "start cell is a hazard: every attempt is lost at once"; break;
+      case Finding::can_leave_area:
+        d.message = "the piece can leave the 20 x 20 area here and fall on to the edge of the grid";
+        break;
     }
-  if (odd_codes)
-    warn(odd_row, odd_col, s.row_line[odd_row],
-         "code " + std::to_string(s.cell[odd_row][odd_col]) + " outside 0..9: played as a wall" +
-             (odd_codes > 1 ? " (" + std::to_string(odd_codes) + " such cells)" : ""));
-  if (items > max_items)
-    warn(-1, -1, s.line,
-         std::to_string(items) + " items: " +
-             (max_items == kUserMaxItems ? "the editor allows at most 9" : "the panel shows at most 10"));
-  const int sx = start_column(s), sy = start_row(s);
-  if (sx != s.start_x || sy != s.start_y)
-    warn(-1, -1, s.line,
-         "start cell (" + std::to_string(s.start_x) + ", " + std::to_string(s.start_y) +
-             ") outside the 20 x 20 area: the piece starts at column " + std::to_string(sx) + ", row " + std::to_string(sy));
-  const int sc = s.cell[sy][sx];
-  const int start_line = s.row_line[sy];
-  if (sc == kWall || sc < 0 || sc > 9) warn(sy, sx, start_line, "start cell is a wall: the piece starts inside it");
-  if (sc >= kHazard && sc <= kDir8) {
-    warn(sy, sx, start_line, "start cell is a hazard: every attempt is lost at once");
-    return;
-  }
-  if (s.outside == kWall) return;  // walls all round the area: nothing can leave it
-  // The piece only ever rests on or passes through cells of code 0, 2, 3 and 9; where their
-  // region round the start touches the edge of the area, the piece can leave it.
-  bool seen[kSide][kSide] = {};
-  int qx[kSide * kSide], qy[kSide * kSide];
-  int head = 0, tail = 0;
-  qx[tail] = sx;
-  qy[tail++] = sy;
-  seen[sy][sx] = true;
-  while (head < tail) {
-    int x = qx[head], y = qy[head++];
-    if (x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1) {
-      warn(y, x, s.row_line[y], "the piece can leave the 20 x 20 area here and fall on to the edge of the grid");
-      return;
-    }
-    static const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
-    for (int d = 0; d < 4; ++d) {
-      int nx = x + dx[d], ny = y + dy[d];
-      if (seen[ny][nx]) continue;
-      int c = s.cell[ny][nx];
-      if (c == kEmpty || c == kItem || c == kTurnItem || c == kSwitch) {
-        seen[ny][nx] = true;
-        qx[tail] = nx;
-        qy[tail++] = ny;
-      }
-    }
+    errors.push_back(d);
   }
 }
-
-int start_column(const Stage& s) { return s.start_x < 0 ? 0 : s.start_x > kSide - 1 ? kSide - 1 : s.start_x; }
-int start_row(const Stage& s) { return s.start_y < 0 ? 0 : s.start_y > kSide - 1 ? kSide - 1 : s.start_y; }
 
 std::string printable(std::string_view bytes) {
   std::string r;

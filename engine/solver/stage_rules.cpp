@@ -1,10 +1,5 @@
-// The play rules at rest, and the searches built on them.
-#include <array>
-#include <deque>
-#include <random>
-#include <unordered_map>
-
-#include "stage_solver.h"
+// The play rules at rest, and the findings of a stage.
+#include "engine/solver/stage_rules.h"
 
 namespace stages {
 
@@ -35,19 +30,21 @@ bool refuses(int code, int dir) {
 
 bool deadly(int code) { return code >= kHazard && code <= kDir8; }
 
-constexpr int kMaxCollectibles = 38;  // what fits in a packed state key
-
 // Inner-area coordinates run from -kBorder to kSide + kBorder - 1 across the whole grid.
 constexpr int kBorder = 10;
 constexpr int kGrid = kSide + 2 * kBorder;
 
-uint64_t pack(const PlayState& s) {
+bool in_area(int x, int y) { return x >= 0 && y >= 0 && x < kSide && y < kSide; }
+
+}  // namespace
+
+uint64_t pack_state(const PlayState& s) {
   uint64_t k = uint64_t(s.x + kBorder) | uint64_t(s.y + kBorder) << 6 | uint64_t(s.orientation) << 12 |
                uint64_t(s.turns[0]) << 14 | uint64_t(s.turns[1]) << 18 | uint64_t(s.turns[2]) << 22;
   return k | s.taken << 26;
 }
 
-PlayState unpack(uint64_t k) {
+PlayState unpack_state(uint64_t k) {
   PlayState s;
   s.x = int(k & 63) - kBorder;
   s.y = int(k >> 6 & 63) - kBorder;
@@ -59,11 +56,6 @@ PlayState unpack(uint64_t k) {
   return s;
 }
 
-constexpr char kActions[5] = {'L', 'R', 'C', 'X', 'Z'};
-
-bool in_area(int x, int y) { return x >= 0 && y >= 0 && x < kSide && y < kSide; }
-
-}  // namespace
 
 Rules::Rules(const Stage& s) {
   for (int gy = 0; gy < kGrid; ++gy)
@@ -79,14 +71,13 @@ Rules::Rules(const Stage& s) {
       int c = base_[gy][gx];
       if (c != kItem && c != kTurnItem && !(c == kSwitch && directional_)) continue;
       if (c != kSwitch) ++items_;
-      int i = int(collect_x_.size());
+      const int i = collectibles_;
       if (i >= kMaxCollectibles) {
         too_many_ = true;
         continue;
       }
       index_[gy][gx] = i;
-      collect_x_.push_back(gx - kBorder);
-      collect_y_.push_back(gy - kBorder);
+      ++collectibles_;
       if (c == kItem) item_bits_ |= uint64_t(1) << i;
       if (c == kTurnItem) turn_item_bits_ |= uint64_t(1) << i;
       if (c == kSwitch) switch_bits_ |= uint64_t(1) << i;
@@ -96,6 +87,8 @@ Rules::Rules(const Stage& s) {
   start_y_ = start_row(s);
   for (int k = 0; k < 3; ++k) start_turns_[k] = s.turns[k];
 }
+
+bool Rules::starts_on_hazard() const { return deadly(code_at(start(), start_x_, start_y_)); }
 
 PlayState Rules::start() const {
   PlayState p;
@@ -180,173 +173,92 @@ Outcome Rules::apply(PlayState& st, char action) const {
   return fall(st);
 }
 
-Solution solve_stage(const Stage& s) {
-  Solution sol;
-  Rules rules(s);
-  if (rules.too_many_collectibles()) {
-    sol.searched = false;
-    return sol;
-  }
-  struct Node {
-    uint64_t key;
-    int parent;
-    char action;
+
+int start_column(const Stage& s) { return s.start_x < 0 ? 0 : s.start_x > kSide - 1 ? kSide - 1 : s.start_x; }
+int start_row(const Stage& s) { return s.start_y < 0 ? 0 : s.start_y > kSide - 1 ? kSide - 1 : s.start_y; }
+
+int stage_findings(const Stage& s, int max_items, StageFinding (&out)[kMaxFindings]) {
+  int n = 0;
+  auto add = [&](Finding kind, int row, int col) -> StageFinding& {
+    StageFinding& f = out[n++];
+    f = StageFinding{};
+    f.kind = kind;
+    f.row = row;
+    f.col = col;
+    return f;
   };
-  std::vector<Node> nodes;
-  std::unordered_map<uint64_t, int> seen;
-  seen.reserve(1 << 12);
-  PlayState st = rules.start();
-  if (deadly(rules.code_at(st, st.x, st.y))) return sol;
-  nodes.push_back({pack(st), -1, 0});
-  seen.emplace(nodes[0].key, 0);
-  int goal_parent = -1;
-  char goal_action = 0;
-  for (size_t head = 0; head < nodes.size() && goal_parent < 0; ++head) {
-    PlayState cur = unpack(nodes[head].key);
-    for (char a : kActions) {
-      PlayState nx = cur;
-      Outcome o = rules.apply(nx, a);
-      if (o == Outcome::clear) {
-        goal_parent = int(head);
-        goal_action = a;
-        break;
-      }
-      if (o != Outcome::rest) continue;
-      uint64_t k = pack(nx);
-      if (seen.emplace(k, int(nodes.size())).second) nodes.push_back({k, int(head), a});
+  for (int k = 0; k < 3; ++k) {
+    if (s.turns[k] > kUnlimited) {
+      StageFinding& f = add(Finding::turns_above_unlimited, -1, -1);
+      f.key = k;
+      f.value = s.turns[k];
+    }
+    if (s.turns[k] < 0) {
+      StageFinding& f = add(Finding::turns_below_zero, -1, -1);
+      f.key = k;
+      f.value = s.turns[k];
     }
   }
-  sol.states = long(nodes.size());
-  if (goal_parent < 0) return sol;
-  std::string path(1, goal_action);
-  for (int i = goal_parent; i > 0; i = nodes[i].parent) path += nodes[i].action;
-  sol.moves.assign(path.rbegin(), path.rend());
-  sol.actions = int(sol.moves.size());
-  sol.solvable = true;
-  return sol;
-}
-
-std::string solution_actions(const Stage& s) { return solve_stage(s).moves; }
-
-Replay replay(const Stage& s, std::string_view actions) {
-  Rules rules(s);
-  Replay r;
-  r.state = rules.start();
-  if (deadly(rules.code_at(r.state, r.state.x, r.state.y))) {
-    r.last = Outcome::miss;
-    return r;
+  int items = 0, odd_codes = 0, odd_row = -1, odd_col = -1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int c = s.cell[y][x];
+      if ((c < 0 || c > 9) && odd_codes++ == 0) {
+        odd_row = y;
+        odd_col = x;
+      }
+      if (c == kItem || c == kTurnItem) ++items;
+    }
+  if (odd_codes) {
+    StageFinding& f = add(Finding::unknown_code, odd_row, odd_col);
+    f.value = s.cell[odd_row][odd_col];
+    f.count = odd_codes;
   }
-  for (char a : actions) {
-    ++r.used;
-    Outcome o = rules.apply(r.state, a);
-    if (o == Outcome::refused) continue;  // the game ignores the key
-    r.last = o;
-    if (o != Outcome::rest) return r;
+  if (items > max_items) {
+    StageFinding& f = add(Finding::too_many_items, -1, -1);
+    f.value = items;
+    f.count = max_items;
   }
-  return r;
-}
-
-Analysis analyse_stage(const Stage& s, int players, int actions, uint32_t seed) {
-  Analysis an;
-  Rules rules(s);
-  if (rules.too_many_collectibles()) {
-    an.searched = false;
-    return an;
+  const int sx = start_column(s), sy = start_row(s);
+  if (sx != s.start_x || sy != s.start_y) {
+    StageFinding& f = add(Finding::start_outside, sy, sx);
+    f.value = s.start_x;
+    f.count = s.start_y;
   }
-  // Where each action leads from each state: a state, or one of these.
-  constexpr int kMiss = -1, kClear = -2, kRefused = -3;
-  std::vector<uint64_t> keys;
-  std::vector<int> depth;
-  std::vector<std::array<int, 5>> edges;
-  std::unordered_map<uint64_t, int> seen;
-  PlayState st = rules.start();
-  if (deadly(rules.code_at(st, st.x, st.y))) return an;
-  keys.push_back(pack(st));
-  depth.push_back(0);
-  seen.emplace(keys[0], 0);
-  for (size_t head = 0; head < keys.size(); ++head) {
-    PlayState cur = unpack(keys[head]);
-    std::array<int, 5> out{};
-    for (int i = 0; i < 5; ++i) {
-      PlayState nx = cur;
-      Outcome o = rules.apply(nx, kActions[i]);
-      if (o == Outcome::miss) {
-        ++an.misses;
-        out[i] = kMiss;
-      } else if (o == Outcome::clear) {
-        out[i] = kClear;
-        if (an.least < 0 || depth[head] + 1 < an.least) an.least = depth[head] + 1;
-      } else if (o == Outcome::refused) {
-        out[i] = kRefused;
-      } else {
-        auto [it, fresh] = seen.emplace(pack(nx), int(keys.size()));
-        if (fresh) {
-          keys.push_back(it->first);
-          depth.push_back(depth[head] + 1);
-        }
-        out[i] = it->second;
+  const int sc = s.cell[sy][sx];
+  if (sc == kWall || sc < 0 || sc > 9) add(Finding::start_in_wall, sy, sx);
+  if (deadly(sc)) {
+    add(Finding::start_on_hazard, sy, sx);
+    return n;
+  }
+  if (s.outside == kWall) return n;  // walls all round the area: nothing can leave it
+  // The piece only ever rests on or passes through cells of code 0, 2, 3 and 9; where their
+  // region round the start touches the edge of the area, the piece can leave it.
+  bool seen[kSide][kSide] = {};
+  int qx[kSide * kSide], qy[kSide * kSide];
+  int head = 0, tail = 0;
+  qx[tail] = sx;
+  qy[tail++] = sy;
+  seen[sy][sx] = true;
+  while (head < tail) {
+    const int x = qx[head], y = qy[head++];
+    if (x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1) {
+      add(Finding::can_leave_area, y, x);
+      return n;
+    }
+    static const int dx[4] = {0, 1, 0, -1}, dy[4] = {1, 0, -1, 0};
+    for (int d = 0; d < 4; ++d) {
+      const int nx = x + dx[d], ny = y + dy[d];
+      if (seen[ny][nx]) continue;
+      const int c = s.cell[ny][nx];
+      if (c == kEmpty || c == kItem || c == kTurnItem || c == kSwitch) {
+        seen[ny][nx] = true;
+        qx[tail] = nx;
+        qy[tail++] = ny;
       }
     }
-    edges.push_back(out);
   }
-  an.reachable = long(keys.size());
-  // Winnable states: those from which a clear can be reached, found backwards from the clears.
-  std::vector<std::vector<int>> back(keys.size());
-  std::vector<char> good(keys.size(), 0);
-  std::deque<int> q;
-  for (size_t i = 0; i < keys.size(); ++i)
-    for (int t : edges[i]) {
-      if (t >= 0) back[size_t(t)].push_back(int(i));
-      if (t == kClear && !good[i]) {
-        good[i] = 1;
-        q.push_back(int(i));
-      }
-    }
-  while (!q.empty()) {
-    int i = q.front();
-    q.pop_front();
-    for (int p : back[size_t(i)])
-      if (!good[size_t(p)]) {
-        good[size_t(p)] = 1;
-        q.push_back(p);
-      }
-  }
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (!good[i]) {
-      ++an.dead_ends;
-      continue;
-    }
-    for (int t : edges[i]) {
-      if (t == kRefused) continue;
-      ++an.winnable_moves;
-      if (t == kMiss) ++an.missing_moves;
-      if (t >= 0 && !good[size_t(t)]) ++an.trapping_moves;
-    }
-  }
-  // Random players: each presses, uniformly, one of the keys the game takes at that moment,
-  // starts again after a miss (or with Q when no key does anything), and stops at the clear.
-  std::mt19937 rng(seed);
-  int cleared = 0;
-  for (int p = 0; p < players; ++p) {
-    int at = 0;
-    for (int n = 0; n < actions; ++n) {
-      int options[5], count = 0;
-      for (int t : edges[size_t(at)])
-        if (t != kRefused) options[count++] = t;
-      if (count == 0) {
-        at = 0;
-        continue;
-      }
-      const int t = options[rng() % unsigned(count)];
-      if (t == kClear) {
-        ++cleared;
-        break;
-      }
-      at = t == kMiss ? 0 : t;
-    }
-  }
-  an.random_clear_rate = players > 0 ? double(cleared) / players : 0;
-  return an;
+  return n;
 }
 
 }  // namespace stages
