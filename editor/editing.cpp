@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "editor/verdict.h"
 
 #include "engine/core/core.h"
 #include "engine/shell/input.h"
@@ -15,10 +16,6 @@ constexpr double CURSOR_KEY_DELAY = 0.1;  // the arrows
 int32_t* stage_cell(int s, int64_t x, int64_t y) {
   if (s < 1 || s > MAX_STAGES || x < 0 || x >= GRID_SIZE || y < 0 || y >= GRID_SIZE) return nullptr;
   return &world.stage_store[s][x][y];
-}
-
-void set_stage_cell(int s, int64_t x, int64_t y, int32_t code) {
-  if (int32_t* cell = stage_cell(s, x, y)) *cell = code;
 }
 
 int32_t* cursor_cell() { return stage_cell(world.stage_number, editor.editor_cursor_x, editor.editor_cursor_y); }
@@ -42,16 +39,11 @@ void turn_blocks(int s) {
     }
 }
 
-// Before saving: every stage's start cell is empty and stands on a floor the piece rests on
-// (a wall, or a blunt side of a directional hazard). A start outside the grid has no cells.
+// Before saving: every stage's start cell is empty and stands on a floor.
 void clean_up_starts() {
-  for (int s = 1; s <= EDITOR_STAGES; ++s) {
-    const int64_t x = int64_t{world.stage_start_x[s]} + INNER_FIRST;
-    const int64_t y = int64_t{world.stage_start_y[s]} + INNER_FIRST;
-    set_stage_cell(s, x, y, TILE_EMPTY);
-    if (int32_t* floor = stage_cell(s, x, y + 1))
-      if (*floor != TILE_WALL && *floor != TILE_DIR_FIRST && *floor != TILE_DIR_FIRST + 1) *floor = TILE_WALL;
-  }
+  for (int s = 1; s <= EDITOR_STAGES; ++s)
+    clean_up_start(world.stage_store[s], int64_t{world.stage_start_x[s]} + INNER_FIRST,
+                   int64_t{world.stage_start_y[s]} + INNER_FIRST);
 }
 
 void save_and_leave() {
@@ -64,6 +56,13 @@ void save_and_leave() {
   }
 }
 }  // namespace
+
+void clean_up_start(int32_t (&grid)[GRID_SIZE][GRID_SIZE], int64_t x, int64_t y) {
+  auto cell = [&](int64_t cx, int64_t cy) { return cx >= 0 && cx < GRID_SIZE && cy >= 0 && cy < GRID_SIZE ? &grid[cx][cy] : nullptr; };
+  if (int32_t* start = cell(x, y)) *start = TILE_EMPTY;
+  if (int32_t* floor = cell(x, y + 1))
+    if (*floor != TILE_WALL && *floor != TILE_DIR_FIRST && *floor != TILE_DIR_FIRST + 1) *floor = TILE_WALL;
+}
 
 void new_stage(int s) {
   if (s < 1 || s > MAX_STAGES) return;
@@ -128,6 +127,7 @@ void edit_stage() {
       if (digit == TILE_ITEM || digit == TILE_TURN_ITEM) placed = true;
     }
 
+  advance_verdict();
   draw_editor_screen();
   // The placement that made a tenth item is undone after it was shown for one frame.
   if (placed && count_item_tiles() > EDITOR_ITEM_LIMIT)

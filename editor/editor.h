@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/world/world.h"
+
 constexpr int EDITOR_STAGES = 10;
 constexpr int EDITOR_TILE_CODES = 10;  // Space and the digits place codes 0..9
 constexpr int EDITOR_ITEM_LIMIT = 9;   // item cells (codes 2 and 3) a stage may hold
@@ -35,6 +37,10 @@ void draw_editor_screen();
 int count_item_tiles();
 // F3: stage s becomes empty, with unlimited half turns only and the piece at the centre.
 void new_stage(int s);
+// F6's clean-up of one stage's grid before saving, for the start cell (x, y): it is emptied
+// and stands on a floor the piece rests on (a wall, or a blunt side of a directional hazard).
+// Cells outside the grid are left alone.
+void clean_up_start(int32_t (&grid)[GRID_SIZE][GRID_SIZE], int64_t x, int64_t y);
 
 // Reads "usermap.dat" into stages 1..10 and edit_lock, every cell of a stage first set to
 // `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened or read

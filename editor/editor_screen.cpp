@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "editor/editor.h"
+#include "editor/verdict.h"
 #include "engine/display/display.h"
 #include "engine/display/pictures.h"
 #include "engine/draw/draw.h"
@@ -85,6 +86,7 @@ void draw_editor_screen() {
   text_out(LABELS[0].x, LABELS[0].y, labels.text[0]);
   text_out(offset(10, 2 * int64_t{editor.selected_tile}), 30, labels.pointer);
   for (int i = 1; i < LABEL_COUNT; ++i) text_out(LABELS[i].x, LABELS[i].y, labels.text[i]);
+  draw_verdict();
   if (editor.save_failed) {
     // Left of the stage number, in the strip between the map and the labels that nothing else
     // draws on; the second line overlaps the first so that neither reaches the labels at y 60.

@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "editor/verdict.h"
 
 #include <cstdio>
 
@@ -56,7 +57,10 @@ void start_editing() {
 }
 }  // namespace
 
-void reset_editor_front() { editor = EditorGlobals{}; }
+void reset_editor_front() {
+  editor = EditorGlobals{};
+  reset_verdict();
+}
 
 void install_editor() {
   ProgramSettings settings;
