@@ -1,6 +1,5 @@
 #include "editor/editor.h"
 #include "editor/verdict.h"
-
 #include "engine/core/core.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
@@ -58,7 +57,9 @@ void save_and_leave() {
 }  // namespace
 
 void clean_up_start(int32_t (&grid)[GRID_SIZE][GRID_SIZE], int64_t x, int64_t y) {
-  auto cell = [&](int64_t cx, int64_t cy) { return cx >= 0 && cx < GRID_SIZE && cy >= 0 && cy < GRID_SIZE ? &grid[cx][cy] : nullptr; };
+  auto cell = [&](int64_t cx, int64_t cy) {
+    return cx >= 0 && cx < GRID_SIZE && cy >= 0 && cy < GRID_SIZE ? &grid[cx][cy] : nullptr;
+  };
   if (int32_t* start = cell(x, y)) *start = TILE_EMPTY;
   if (int32_t* floor = cell(x, y + 1))
     if (*floor != TILE_WALL && *floor != TILE_DIR_FIRST && *floor != TILE_DIR_FIRST + 1) *floor = TILE_WALL;

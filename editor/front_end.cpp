@@ -1,8 +1,7 @@
-#include "editor/editor.h"
-#include "editor/verdict.h"
-
 #include <cstdio>
 
+#include "editor/editor.h"
+#include "editor/verdict.h"
 #include "engine/display/display.h"
 #include "engine/display/pictures.h"
 #include "engine/draw/draw.h"

@@ -78,14 +78,19 @@ void advance_verdict() {
   if (verdict.kind != VERDICT_CHECKING) return;
   verdict.passes += 1;
   switch (search().run(VERDICT_BUDGET)) {
-    case stages::SearchStatus::running: break;
+    case stages::SearchStatus::running:
+      break;
     case stages::SearchStatus::cleared:
       verdict.kind = VERDICT_CLEAR;
       verdict.least = search().least();
       break;
-    case stages::SearchStatus::no_clear: verdict.kind = VERDICT_NO_CLEAR; break;
+    case stages::SearchStatus::no_clear:
+      verdict.kind = VERDICT_NO_CLEAR;
+      break;
     case stages::SearchStatus::too_many_states:
-    case stages::SearchStatus::too_many_collectibles: verdict.kind = VERDICT_TOO_COMPLEX; break;
+    case stages::SearchStatus::too_many_collectibles:
+      verdict.kind = VERDICT_TOO_COMPLEX;
+      break;
   }
 }
 
@@ -93,7 +98,9 @@ void draw_verdict() {
   char words[48] = "";
   bool fault = false;
   switch (verdict.kind) {
-    case VERDICT_CHECKING: std::snprintf(words, sizeof words, "CHECKING"); break;
+    case VERDICT_CHECKING:
+      std::snprintf(words, sizeof words, "CHECKING");
+      break;
     case VERDICT_CLEAR:
       std::snprintf(words, sizeof words, verdict.least < 100 ? "CLEAR IN %d" : "CLEAR: %d", verdict.least);
       break;
@@ -101,7 +108,9 @@ void draw_verdict() {
       std::snprintf(words, sizeof words, "CAN'T CLEAR");
       fault = true;
       break;
-    case VERDICT_TOO_COMPLEX: std::snprintf(words, sizeof words, "TOO COMPLEX"); break;
+    case VERDICT_TOO_COMPLEX:
+      std::snprintf(words, sizeof words, "TOO COMPLEX");
+      break;
     case VERDICT_START_IN_WALL:
       std::snprintf(words, sizeof words, "START: WALL");
       fault = true;
@@ -111,7 +120,8 @@ void draw_verdict() {
       else std::snprintf(words, sizeof words, "ITEMS: %d", verdict.items);
       fault = true;
       break;
-    default: break;
+    default:
+      break;
   }
   // Padded to the whole line, so that a shorter verdict covers a longer one's end.
   char line[LINE_CHARS + 1];

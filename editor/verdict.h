@@ -6,13 +6,13 @@
 #include "engine/world/world.h"
 
 enum VerdictKind : int32_t {
-  VERDICT_NONE = 0,         // nothing judged yet
-  VERDICT_CHECKING,         // the search is under way
-  VERDICT_CLEAR,            // clears in `least` actions at least
-  VERDICT_NO_CLEAR,         // no way to clear it
-  VERDICT_TOO_COMPLEX,      // more resting states (or items and switches) than the search holds
-  VERDICT_START_IN_WALL,    // the piece would start inside a wall
-  VERDICT_TOO_MANY_ITEMS,   // more items than the editor allows (`items`)
+  VERDICT_NONE = 0,        // nothing judged yet
+  VERDICT_CHECKING,        // the search is under way
+  VERDICT_CLEAR,           // clears in `least` actions at least
+  VERDICT_NO_CLEAR,        // no way to clear it
+  VERDICT_TOO_COMPLEX,     // more resting states (or items and switches) than the search holds
+  VERDICT_START_IN_WALL,   // the piece would start inside a wall
+  VERDICT_TOO_MANY_ITEMS,  // more items than the editor allows (`items`)
 };
 
 constexpr int VERDICT_STATES = 1 << 18;  // resting states the search holds

@@ -24,9 +24,7 @@ int direction_code(int dx, int dy) {
 constexpr unsigned kBlocks[10] = {0, 0xF, 0, 0, 0, 0x3, 0x9, 0xC, 0x6, 0};
 
 // Codes outside 0..9 refuse every move, as in the game.
-bool refuses(int code, int dir) {
-  return code < 0 || code > 9 || ((kBlocks[code] >> dir) & 1u);
-}
+bool refuses(int code, int dir) { return code < 0 || code > 9 || ((kBlocks[code] >> dir) & 1u); }
 
 bool deadly(int code) { return code >= kHazard && code <= kDir8; }
 
@@ -55,7 +53,6 @@ PlayState unpack_state(uint64_t k) {
   s.taken = k >> 26;
   return s;
 }
-
 
 Rules::Rules(const Stage& s) {
   for (int gy = 0; gy < kGrid; ++gy)
@@ -150,12 +147,23 @@ Outcome Rules::fall(PlayState& st) const {
 Outcome Rules::apply(PlayState& st, char action) const {
   int kind = -1, side = 0;
   switch (action) {
-    case 'L': side = -1; break;
-    case 'R': side = 1; break;
-    case 'C': kind = 0; break;
-    case 'X': kind = 1; break;
-    case 'Z': kind = 2; break;
-    default: return Outcome::refused;
+    case 'L':
+      side = -1;
+      break;
+    case 'R':
+      side = 1;
+      break;
+    case 'C':
+      kind = 0;
+      break;
+    case 'X':
+      kind = 1;
+      break;
+    case 'Z':
+      kind = 2;
+      break;
+    default:
+      return Outcome::refused;
   }
   if (kind >= 0) {
     if (st.turns[kind] <= 0) return Outcome::refused;
@@ -172,7 +180,6 @@ Outcome Rules::apply(PlayState& st, char action) const {
   if (enter(st, nx, ny) == Outcome::clear) return Outcome::clear;
   return fall(st);
 }
-
 
 int start_column(const Stage& s) { return s.start_x < 0 ? 0 : s.start_x > kSide - 1 ? kSide - 1 : s.start_x; }
 int start_row(const Stage& s) { return s.start_y < 0 ? 0 : s.start_y > kSide - 1 ? kSide - 1 : s.start_y; }

@@ -14,25 +14,33 @@
 
 namespace stages {
 
-constexpr int kSide = 20;          // the inner area is kSide x kSide cells
-constexpr int kGameStages = 50;    // records in the game's stage file
-constexpr int kUserStages = 10;    // records in the user stage file
-constexpr int kGameMaxItems = 10;  // the side panel shows counts 1..10
-constexpr int kUserMaxItems = 9;   // the editor allows 9 item tiles
-constexpr int kUnlimited = 10;     // a turn allowance this high is never used up
+constexpr int kSide = 20;             // the inner area is kSide x kSide cells
+constexpr int kGameStages = 50;       // records in the game's stage file
+constexpr int kUserStages = 10;       // records in the user stage file
+constexpr int kGameMaxItems = 10;     // the side panel shows counts 1..10
+constexpr int kUserMaxItems = 9;      // the editor allows 9 item tiles
+constexpr int kUnlimited = 10;        // a turn allowance this high is never used up
 constexpr int kMaxCollectibles = 38;  // items and switches that fit in a packed state
 
 enum Code : int {
-  kEmpty = 0, kWall = 1, kItem = 2, kTurnItem = 3, kHazard = 4,
-  kDir5 = 5, kDir6 = 6, kDir7 = 7, kDir8 = 8, kSwitch = 9,
+  kEmpty = 0,
+  kWall = 1,
+  kItem = 2,
+  kTurnItem = 3,
+  kHazard = 4,
+  kDir5 = 5,
+  kDir6 = 6,
+  kDir7 = 7,
+  kDir8 = 8,
+  kSwitch = 9,
 };
 
 struct Stage {
-  std::string title;  // source form only
-  std::string idea;   // source form only
-  std::string block;  // source form only: the block of stages this one belongs to
-  bool block_start = false;   // source form only: the first stage of its block
-  bool claims_turns = false;  // source form only: every limited allowance is needed ('claim turns')
+  std::string title;             // source form only
+  std::string idea;              // source form only
+  std::string block;             // source form only: the block of stages this one belongs to
+  bool block_start = false;      // source form only: the first stage of its block
+  bool claims_turns = false;     // source form only: every limited allowance is needed ('claim turns')
   int start_x = 0, start_y = 0;  // inner-area coordinates 0..19
   int turns[3] = {0, 0, 0};      // C (+1), X (+2), Z (+3)
   int cell[kSide][kSide] = {};   // [y][x], inner-area coordinates
@@ -73,8 +81,8 @@ int stage_findings(const Stage& s, int max_items, StageFinding (&out)[kMaxFindin
 
 // One resting moment of play.
 struct PlayState {
-  int x = 0, y = 0;    // cell of the piece in inner-area coordinates (-10..29: the border too)
-  int orientation = 0; // current down direction 0..3
+  int x = 0, y = 0;     // cell of the piece in inner-area coordinates (-10..29: the border too)
+  int orientation = 0;  // current down direction 0..3
   int turns[3] = {0, 0, 0};
   uint64_t taken = 0;  // bit i: collectible i (see Rules::collectibles) was taken
 };

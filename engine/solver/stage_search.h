@@ -51,16 +51,16 @@ class StageSearch {
     int32_t node;         // index into the node tables
   };
   int32_t max_states_ = 0;
-  uint32_t slot_mask_ = 0;     // hash table size minus one (a power of two)
-  Slot* slots_ = nullptr;      // open addressing, linear probing
-  uint64_t* keys_ = nullptr;   // per node: the packed state, in the order found
-  int32_t* parents_ = nullptr; // per node: the node it was reached from, -1 for the start
-  char* actions_ = nullptr;    // per node: the action that reached it
-  uint32_t generation_ = 0;    // bumped by begin, so old slots need no clearing
+  uint32_t slot_mask_ = 0;      // hash table size minus one (a power of two)
+  Slot* slots_ = nullptr;       // open addressing, linear probing
+  uint64_t* keys_ = nullptr;    // per node: the packed state, in the order found
+  int32_t* parents_ = nullptr;  // per node: the node it was reached from, -1 for the start
+  char* actions_ = nullptr;     // per node: the action that reached it
+  uint32_t generation_ = 0;     // bumped by begin, so old slots need no clearing
   Rules rules_;
-  int32_t count_ = 0;          // nodes found
-  int32_t head_ = 0;           // next node to expand
-  int32_t goal_parent_ = -1;   // the node whose action cleared the stage
+  int32_t count_ = 0;         // nodes found
+  int32_t head_ = 0;          // next node to expand
+  int32_t goal_parent_ = -1;  // the node whose action cleared the stage
   char goal_action_ = 0;
   int least_ = -1;
   SearchStatus status_ = SearchStatus::no_clear;
@@ -72,8 +72,8 @@ struct Solution {
   bool solvable = false;
   bool searched = true;  // false when the stage is beyond the solver's limits
   int actions = -1;
-  std::string moves;     // action letters, empty when unsolvable
-  long states = 0;       // distinct resting states seen
+  std::string moves;  // action letters, empty when unsolvable
+  long states = 0;    // distinct resting states seen
 };
 
 // The resting states the whole searches of the stage tools hold at most.
@@ -95,14 +95,14 @@ Replay replay(const Stage& s, std::string_view actions);
 
 // Whole reachable graph of resting states, and what a player meets in it.
 struct Analysis {
-  bool searched = true;      // false when the stage is beyond the solver's limits
-  long reachable = 0;        // resting states reachable from the start
-  long dead_ends = 0;        // of those, the states from which no clear is possible
-  long misses = 0;           // actions from any state that lose the attempt
-  long winnable_moves = 0;   // actions the game takes from states that can still clear
-  long trapping_moves = 0;   // of those, the ones that come to rest in a dead end, unseen
-  long missing_moves = 0;    // of those, the ones that lose the attempt, plainly
-  int least = -1;            // least actions to the clear, -1 when none
+  bool searched = true;          // false when the stage is beyond the solver's limits
+  long reachable = 0;            // resting states reachable from the start
+  long dead_ends = 0;            // of those, the states from which no clear is possible
+  long misses = 0;               // actions from any state that lose the attempt
+  long winnable_moves = 0;       // actions the game takes from states that can still clear
+  long trapping_moves = 0;       // of those, the ones that come to rest in a dead end, unseen
+  long missing_moves = 0;        // of those, the ones that lose the attempt, plainly
+  int least = -1;                // least actions to the clear, -1 when none
   double random_clear_rate = 0;  // share of the random players that clear
 };
 // The graph, and `players` seeded random players of at most `actions` keys each.

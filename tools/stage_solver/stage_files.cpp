@@ -391,10 +391,15 @@ void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnost
     const int line = f.row >= 0 && f.kind != Finding::start_outside ? s.row_line[f.row] : 0;
     Diagnostic d = diag(number, f.row, f.col, line ? line : s.line, "");
     d.warning = true;
-    const std::string turn = f.key >= 0 ? std::string("turn count ") + kKey[f.key] + " is " + std::to_string(f.value) : "";
+    const std::string turn =
+        f.key >= 0 ? std::string("turn count ") + kKey[f.key] + " is " + std::to_string(f.value) : "";
     switch (f.kind) {
-      case Finding::turns_above_unlimited: d.message = turn + ": played as unlimited"; break;
-      case Finding::turns_below_zero: d.message = turn + ": that turn is never allowed"; break;
+      case Finding::turns_above_unlimited:
+        d.message = turn + ": played as unlimited";
+        break;
+      case Finding::turns_below_zero:
+        d.message = turn + ": that turn is never allowed";
+        break;
       case Finding::unknown_code:
         d.message = "code " + std::to_string(f.value) + " outside 0..9: played as a wall" +
                     (f.count > 1 ? " (" + std::to_string(f.count) + " such cells)" : "");
@@ -409,8 +414,12 @@ void check_stage(const Stage& s, int number, int max_items, std::vector<Diagnost
                     ") outside the 20 x 20 area: the piece starts at column " + std::to_string(f.col) + ", row " +
                     std::to_string(f.row);
         break;
-      case Finding::start_in_wall: d.message = "start cell is a wall: the piece starts inside it"; break;
-      case Finding::start_on_hazard: d.message = "start cell is a hazard: every attempt is lost at once"; break;
+      case Finding::start_in_wall:
+        d.message = "start cell is a wall: the piece starts inside it";
+        break;
+      case Finding::start_on_hazard:
+        d.message = "start cell is a hazard: every attempt is lost at once";
+        break;
       case Finding::can_leave_area:
         d.message = "the piece can leave the 20 x 20 area here and fall on to the edge of the grid";
         break;
