@@ -1,16 +1,16 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <time.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/sdl/window_picture.h"
 
 namespace {
 
@@ -22,9 +22,6 @@ constexpr int FRAME_HEIGHT = 240;
 constexpr int WINDOW_SCALE = 3;
 constexpr int MAX_FRAME_SIDE = 4096;
 constexpr platform::WindowHandle THE_WINDOW = 1;
-
-// Sleeping this close to the target would risk waking late; the rest is spun.
-constexpr int64_t SPIN_NS = 250'000;
 
 // Virtual keys beyond the ones the engine names.
 constexpr int VK_PAUSE = 19;
@@ -104,7 +101,7 @@ uint32_t bit(int button) { return 1u << (button - 1); }
 
 class SdlHost : public platform::Host {
  public:
-  SdlHost() : start_(std::chrono::steady_clock::now()) {}
+  SdlHost() : start_ns_(monotonic_ns()) {}
   ~SdlHost() override {
     audio_close();
     close_window();
@@ -125,7 +122,6 @@ class SdlHost : public platform::Host {
       close_window();
       return 0;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const char* windowed = std::getenv("VX_WINDOWED");
     const bool start_windowed = windowed && windowed[0] && std::strcmp(windowed, "0") != 0;
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -136,12 +132,7 @@ class SdlHost : public platform::Host {
     if (!start_windowed && SDL_GetDisplayBounds(0, &area) != 0)
       area = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FRAME_WIDTH * WINDOW_SCALE, FRAME_HEIGHT * WINDOW_SCALE};
     window_ = SDL_CreateWindow(caption ? caption : "", area.x, area.y, area.w, area.h, flags);
-    if (window_) {
-      // No vertical sync: the frame loop keeps its own time.
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
+    if (!window_ || !picture_.open(window_)) {
       std::fprintf(stderr, "no display: %s\n", SDL_GetError());
       close_window();
       return 0;
@@ -167,14 +158,9 @@ class SdlHost : public platform::Host {
   int has_display() override { return window_ ? 1 : 0; }
 
   void close_window() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    picture_.close();
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    have_frame_ = false;
-    texture_current_ = false;
     screen_current_ = false;
     if (video_ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_ready_ = false;
@@ -184,19 +170,9 @@ class SdlHost : public platform::Host {
   // a new frame reaches the screen at once or, within one refresh of the last, at the next
   // refresh (during a wait, a pump or a key poll).
   void present(const uint8_t* pixels, int pitch, int width, int height, const PaletteEntry* palette) override {
-    if (!renderer_ || !pixels || !palette) return;
+    if (!window_ || !pixels || !palette) return;
     if (width <= 0 || height <= 0 || width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE || pitch < width) return;
-    if (!same_as_newest(pixels, pitch, width, height, palette)) {
-      frame_width_ = width;
-      frame_height_ = height;
-      frame_.resize(static_cast<size_t>(width) * height);
-      for (int y = 0; y < height; ++y)
-        std::memcpy(&frame_[static_cast<size_t>(y) * width], pixels + static_cast<ptrdiff_t>(y) * pitch, width);
-      std::memcpy(palette_, palette, sizeof palette_);
-      have_frame_ = true;
-      texture_current_ = false;
-      screen_current_ = false;
-    }
+    if (picture_.take_frame(pixels, pitch, width, height, palette)) screen_current_ = false;
     show_when_due();
   }
 
@@ -295,7 +271,7 @@ class SdlHost : public platform::Host {
   }
 
   uint32_t window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
-  SdlHostStats stats() const { return SdlHostStats{screen_updates_, refresh_hz_}; }
+  SdlHostStats stats() const { return SdlHostStats{screen_updates_, refresh_hz_, window_ && picture_.software()}; }
 
  private:
   static void audio_callback(void* user, Uint8* stream, int bytes) {
@@ -313,33 +289,30 @@ class SdlHost : public platform::Host {
     return asked && SDL_strcasecmp(asked, driver) == 0;
   }
 
-  int64_t elapsed_ns() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  static int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
   }
 
-  // Wakes for a frame still owed to the screen when its refresh comes.
+  int64_t elapsed_ns() const { return monotonic_ns() - start_ns_; }
+
+  // Sleeps to an absolute time on the monotonic clock, which never wakes early; a frame still
+  // owed to the screen is shown when its refresh comes.
   void sleep_until_ns(int64_t target_ns) {
     for (;;) {
       show_when_due();
-      const int64_t now = elapsed_ns();
-      if (now >= target_ns) return;
+      if (elapsed_ns() >= target_ns) return;
       int64_t wake = target_ns;
       if (owes_a_frame() && last_show_ns_ + refresh_ns_ < wake) wake = last_show_ns_ + refresh_ns_;
-      const int64_t left = wake - now;
-      if (left > SPIN_NS) std::this_thread::sleep_for(std::chrono::nanoseconds(left - SPIN_NS));
+      const int64_t at = start_ns_ + wake;
+      const timespec deadline{static_cast<time_t>(at / 1'000'000'000), static_cast<long>(at % 1'000'000'000)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+      }
     }
   }
 
-  bool same_as_newest(const uint8_t* pixels, int pitch, int width, int height, const PaletteEntry* palette) const {
-    if (!have_frame_ || width != frame_width_ || height != frame_height_) return false;
-    if (std::memcmp(palette, palette_, sizeof palette_) != 0) return false;
-    for (int y = 0; y < height; ++y)
-      if (std::memcmp(&frame_[static_cast<size_t>(y) * width], pixels + static_cast<ptrdiff_t>(y) * pitch, width) != 0)
-        return false;
-    return true;
-  }
-
-  bool owes_a_frame() const { return renderer_ && !screen_current_; }
+  bool owes_a_frame() const { return window_ && !screen_current_; }
 
   void show_when_due() {
     if (owes_a_frame() && elapsed_ns() - last_show_ns_ >= refresh_ns_) show();
@@ -351,35 +324,6 @@ class SdlHost : public platform::Host {
     const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     refresh_hz_ = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     refresh_ns_ = 1'000'000'000 / refresh_hz_;
-  }
-
-  // Puts the newest frame into the texture through its palette; false when there is none.
-  bool update_texture() {
-    if (!have_frame_) return false;
-    if (texture_current_) return true;
-    if (!texture_ || texture_width_ != frame_width_ || texture_height_ != frame_height_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_width_,
-                                   frame_height_);
-      if (!texture_) return false;
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-      texture_width_ = frame_width_;
-      texture_height_ = frame_height_;
-    }
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-      colours[i] = 0xFF000000u | uint32_t(palette_[i].red) << 16 | uint32_t(palette_[i].green) << 8 | palette_[i].blue;
-    void* target = nullptr;
-    int target_pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &target, &target_pitch) != 0) return false;
-    for (int y = 0; y < frame_height_; ++y) {
-      const uint8_t* from = &frame_[static_cast<size_t>(y) * frame_width_];
-      uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<ptrdiff_t>(y) * target_pitch);
-      for (int x = 0; x < frame_width_; ++x) to[x] = colours[from[x]];
-    }
-    SDL_UnlockTexture(texture_);
-    texture_current_ = true;
-    return true;
   }
 
   // Handlers poll keys inside loops that never pump messages; the key state must still move.
@@ -415,9 +359,7 @@ class SdlHost : public platform::Host {
         close_pad(event.cdevice.which);
         break;
       case SDL_RENDER_DEVICE_RESET:  // textures are gone: make a new one and show the frame again
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-        texture_current_ = false;
+        picture_.textures_lost();
         screen_current_ = false;
         break;
       case SDL_RENDER_TARGETS_RESET:  // the screen's contents are gone
@@ -459,6 +401,7 @@ class SdlHost : public platform::Host {
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        picture_.contents_lost();
         screen_current_ = false;  // redrawn once after this pump, however many came
         break;
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -487,33 +430,12 @@ class SdlHost : public platform::Host {
     show();
   }
 
-  // Shows the newest frame (or black) in the largest whole-factor rectangle that fits the
-  // window's drawable area, centred.
+  // Shows the newest frame (or black). The refresh limit counts from the start of this update,
+  // so that a frame changed every refresh is shown every refresh however long the update takes.
   void show() {
-    if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    int out_w = 0, out_h = 0;
-    if (update_texture() && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0 && out_w > 0 && out_h > 0) {
-      const int w = texture_width_, h = texture_height_;
-      int scale = out_w / w < out_h / h ? out_w / w : out_h / h;
-      SDL_Rect rect;
-      if (scale >= 1) {
-        rect.w = w * scale;
-        rect.h = h * scale;
-      } else if (int64_t(out_w) * h < int64_t(out_h) * w) {  // smaller than the frame: fit
-        rect.w = out_w;
-        rect.h = static_cast<int>(int64_t(h) * out_w / w);
-      } else {
-        rect.h = out_h;
-        rect.w = static_cast<int>(int64_t(w) * out_h / h);
-      }
-      rect.x = (out_w - rect.w) / 2;
-      rect.y = (out_h - rect.h) / 2;
-      SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
-    }
-    SDL_RenderPresent(renderer_);
+    if (!window_) return;
     last_show_ns_ = elapsed_ns();
+    picture_.draw();
     screen_current_ = true;
     ++screen_updates_;
   }
@@ -636,20 +558,13 @@ class SdlHost : public platform::Host {
     open_attached_pads();
   }
 
-  std::chrono::steady_clock::time_point start_;
+  int64_t start_ns_;  // the monotonic clock when the host was made
   bool video_ready_ = false;
   bool joystick_ready_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0, texture_height_ = 0;
-  std::vector<uint8_t> frame_;  // the newest frame presented, rows of frame_width_ bytes
-  int frame_width_ = 0, frame_height_ = 0;
-  PaletteEntry palette_[256] = {};  // the newest frame's palette
-  bool have_frame_ = false;       // frame_ holds a presented frame
-  bool texture_current_ = false;  // the texture shows frame_ through palette_
-  bool screen_current_ = false;   // the window shows frame_ (false: an update is owed)
-  int64_t last_show_ns_ = INT64_MIN / 2;  // when the window was last updated
+  WindowPicture picture_;                 // the newest frame and the way it is drawn
+  bool screen_current_ = false;           // the window shows the newest frame (false: an update is owed)
+  int64_t last_show_ns_ = INT64_MIN / 2;  // when the last update of the window began
   int refresh_hz_ = 60;
   int64_t refresh_ns_ = 1'000'000'000 / 60;  // the least time between two updates
   uint64_t screen_updates_ = 0;

@@ -5,6 +5,8 @@
 //
 // Environment:
 //   VX_WINDOWED=1  start in a window at three times the frame size instead of full screen.
+//   VX_PRESENT=gl or software  how the frame is drawn (platform/sdl/window_picture.h; by default
+//                  chosen from the display).
 // Alt+Enter switches between full screen and that window at any time.
 //
 // Controllers (SDL's game controller mapping; the left stick or the d-pad gives the direction):
@@ -31,6 +33,7 @@ uint32_t sdl_host_window_id(platform::Host& host);
 struct SdlHostStats {
   uint64_t screen_updates = 0;  // times the window was drawn and presented
   int refresh_hz = 0;           // the display's refresh rate the updates are held to
+  bool software_present = false;  // the window's own surface, scaled here (else SDL's renderer)
 };
 // Tests and measurements: what the host did with the frames it was given.
 SdlHostStats sdl_host_stats(platform::Host& host);

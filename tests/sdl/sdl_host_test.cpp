@@ -14,6 +14,9 @@
 #include "platform/keys.h"
 #include "platform/messages.h"
 
+// Last: Xlib's macros (None, Status, ...) would break the headers above.
+#include <SDL_syswm.h>
+
 namespace {
 
 using platform::PaletteEntry;
@@ -43,7 +46,8 @@ class ScopedEnv {
 
 uint32_t rgb(const PaletteEntry& e) { return uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue; }
 
-class SdlWindow : public ::testing::Test {
+// Each window test runs on both ways of drawing (VX_PRESENT=gl and software).
+class SdlWindow : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
@@ -88,10 +92,30 @@ class SdlWindow : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
 
+  bool software() { return sdl_host_stats(*host_).software_present; }
+
+  void output_size(int* w, int* h) {
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window_)) SDL_GetRendererOutputSize(renderer, w, h);
+    else SDL_GetWindowSizeInPixels(window_, w, h);
+  }
+
+  uint32_t* surface_pixel(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    EXPECT_NE(s, nullptr);
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return nullptr;
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+  }
+
   uint32_t pixel_at(int x, int y) {
-    SDL_Rect r{x, y, 1, 1};
     uint32_t p = 0;
-    EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window_), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window_)) {
+      SDL_Rect r{x, y, 1, 1};
+      EXPECT_EQ(SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0);
+    } else if (const uint32_t* at = surface_pixel(x, y)) {
+      uint8_t red = 0, green = 0, blue = 0;
+      SDL_GetRGB(*at, SDL_GetWindowSurface(window_)->format, &red, &green, &blue);
+      p = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    }
     return p & 0xFFFFFF;
   }
 
@@ -121,13 +145,14 @@ class SdlWindow : public ::testing::Test {
   }
 
   ScopedEnv windowed_{"VX_WINDOWED", "1"};
+  ScopedEnv present_{"VX_PRESENT", GetParam()};
   ScopedEnv renderer_{"SDL_RENDER_DRIVER", "software"};  // keeps the frame readable after present
   std::unique_ptr<platform::Host> host_;
   SDL_Window* window_ = nullptr;
 };
 
 // Quadrants 1..4, with single marker pixels 6 at the top left and 7 at the bottom right.
-TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
+TEST_P(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   std::vector<uint8_t> frame(PITCH * H, 0xEE);  // bytes past the row end must never show
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) frame[y * PITCH + x] = static_cast<uint8_t>(1 + x / 160 + 2 * (y / 120));
@@ -137,8 +162,9 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5 + 3), 0};
 
   show(frame, palette);
+  EXPECT_EQ(software(), std::string(GetParam()) == "software");
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &w, &h);
+  output_size(&w, &h);
   ASSERT_EQ(w, 960);
   ASSERT_EQ(h, 720);
   struct Point { int x, y, index; };
@@ -156,7 +182,7 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   for (int i = 0; i < 50 && (w != 1000 || h != 760); ++i) {
     host_->pump_events();
     SDL_Delay(10);
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &w, &h);
+    output_size(&w, &h);
   }
   ASSERT_EQ(w, 1000);
   ASSERT_EQ(h, 760);
@@ -173,7 +199,7 @@ TEST_F(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   EXPECT_EQ(posted.back(), std::make_pair(platform::WM_KEYDOWN, intptr_t{platform::VK_ESCAPE}));
 }
 
-TEST_F(SdlWindow, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
+TEST_P(SdlWindow, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
   std::vector<uint8_t> frame(PITCH * H, 3);
   PaletteEntry palette[256];
   for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i), 0};
@@ -224,7 +250,7 @@ TEST_F(SdlWindow, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
   EXPECT_EQ(pixel_at(10, 10), rgb(palette[3]));
 }
 
-TEST_F(SdlWindow, UpdatesComeNoFasterThanTheDisplayRefreshesAndTheNewestFrameShows) {
+TEST_P(SdlWindow, UpdatesComeNoFasterThanTheDisplayRefreshesAndTheNewestFrameShows) {
   const int refresh_hz = sdl_host_stats(*host_).refresh_hz;
   ASSERT_GT(refresh_hz, 0);
   std::vector<uint8_t> frame(PITCH * H, 0);
@@ -248,7 +274,38 @@ TEST_F(SdlWindow, UpdatesComeNoFasterThanTheDisplayRefreshesAndTheNewestFrameSho
   EXPECT_EQ(pixel_at(0, 0), rgb(palette[value]));
 }
 
-TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
+// Software: a frame that differs in one row is converted for that row alone, an uncovered
+// window gets the surface again without converting, and a new palette converts everything.
+TEST_P(SdlWindow, OnTheWindowSurfaceOnlyChangedRowsAreDrawnAgain) {
+  if (!software()) GTEST_SKIP() << "the renderer draws the whole frame";
+  std::vector<uint8_t> frame(PITCH * H, 1);
+  PaletteEntry palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i * 3), uint8_t(i), uint8_t(200 - i), 0};
+  show(frame, palette);
+  settle();
+  // Marks straight on the surface in frame rows 0 and 100 (screen rows 0 and 300 at 3x).
+  const uint32_t mark = 0x00123456;
+  *surface_pixel(0, 0) = mark;
+  *surface_pixel(0, 300) = mark;
+  frame[100 * PITCH + 5] = 2;
+  show(frame, palette);
+  EXPECT_EQ(pixel_at(15, 300), rgb(palette[2]));
+  EXPECT_EQ(pixel_at(0, 300), rgb(palette[1]));  // the changed row is drawn whole
+  EXPECT_EQ(*surface_pixel(0, 0), mark);         // the others are not drawn again
+
+  push_window_event(SDL_WINDOWEVENT_EXPOSED);
+  host_->pump_events();
+  show(frame, palette);
+  EXPECT_EQ(*surface_pixel(0, 0), mark);
+
+  palette[200].red ^= 1;
+  show(frame, palette);
+  EXPECT_EQ(pixel_at(0, 0), rgb(palette[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Present, SdlWindow, ::testing::Values("gl", "software"));
+
+TEST_P(SdlWindow, KeyEventsPostVirtualKeyCodes) {
   drain();  // whatever the window system said on opening
   struct Case {
     uint32_t type;
@@ -296,7 +353,7 @@ TEST_F(SdlWindow, KeyEventsPostVirtualKeyCodes) {
   EXPECT_EQ(posted[0], std::make_pair(platform::WM_KEYDOWN, intptr_t{platform::VK_ESCAPE}));
 }
 
-TEST_F(SdlWindow, ControllerPluggedInMapsToEngineButtonsUntilPulledOut) {
+TEST_P(SdlWindow, ControllerPluggedInMapsToEngineButtonsUntilPulledOut) {
   // Other tests' windows on the same display may hold the focus, and SDL drops pad input
   // of a program in the background.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -345,6 +402,25 @@ TEST_F(SdlWindow, ControllerPluggedInMapsToEngineButtonsUntilPulledOut) {
   SDL_JoystickDetachVirtual(index);
   host_->pump_events();
   EXPECT_EQ(host_->joystick_read(0, &r), 0);
+}
+
+// Without VX_PRESENT: an X server that gives no direct rendering (as Xvfb) draws in software,
+// without opening GL; one that does keeps the renderer unless its GL is a software one.
+TEST(SdlHost, WithoutDirectRenderingTheWindowSurfaceIsChosen) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no DISPLAY (run under xvfb-run -a)";
+  ScopedEnv present("VX_PRESENT", nullptr), windowed("VX_WINDOWED", "1");
+  auto host = make_sdl_host();
+  ASSERT_EQ(host->open_window("choice test"), 1);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(sdl_host_window_id(*host)), &info));
+  if (info.subsystem != SDL_SYSWM_X11) GTEST_SKIP() << "not an X server";
+  int opcode = 0, event = 0, error = 0;
+  const bool direct = XQueryExtension(info.info.x11.display, "DRI3", &opcode, &event, &error) ||
+                      XQueryExtension(info.info.x11.display, "DRI2", &opcode, &event, &error);
+  if (direct) GTEST_SKIP() << "this X server renders directly; the choice then rests on its GL";
+  EXPECT_TRUE(sdl_host_stats(*host).software_present);
 }
 
 TEST(SdlHost, WithoutADisplayTheWindowDoesNotOpen) {
