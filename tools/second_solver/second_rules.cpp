@@ -402,18 +402,20 @@ int cells_apart_turned(const v2::StageFile& a, const v2::StageFile& b) {
   return least;
 }
 
-std::vector<int> easier_than_before(const std::vector<double>& random_clears, int window, double factor) {
+std::vector<int> below_running_median(const std::vector<double>& values, int window, double slack) {
   std::vector<int> out;
-  for (size_t n = 1; n < random_clears.size(); ++n) {
-    std::vector<double> before(random_clears.begin() + long(n > size_t(window) ? n - size_t(window) : 0),
-                               random_clears.begin() + long(n));
+  for (size_t n = 1; n < values.size(); ++n) {
+    std::vector<double> before(values.begin() + long(n > size_t(window) ? n - size_t(window) : 0),
+                               values.begin() + long(n));
     std::sort(before.begin(), before.end());
     const size_t m = before.size();
     double median = m % 2 ? before[m / 2] : (before[m / 2 - 1] + before[m / 2]) / 2;
-    if (random_clears[n] > factor * median) out.push_back(int(n + 1));
+    if (values[n] < median - slack) out.push_back(int(n + 1));
   }
   return out;
 }
+
+double rarity(double random_clears) { return -std::log10(std::max(random_clears, 1e-15)); }
 
 double rank_correlation(const std::vector<double>& values) {
   const size_t n = values.size();

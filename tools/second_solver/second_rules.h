@@ -114,9 +114,11 @@ v2::StageFile turned(const v2::StageFile& f, Turn turn);
 // The fewest cells apart of `a` and `b` as drawn, mirrored, flipped or both.
 int cells_apart_turned(const v2::StageFile& a, const v2::StageFile& b);
 
-// Stage numbers (1-based) whose random clear chance is more than `factor` times the median
-// of the `window` stages before it (of those there are, from the second stage on).
-std::vector<int> easier_than_before(const std::vector<double>& random_clears, int window, double factor);
+// Stage numbers (1-based) whose value is more than `slack` below the median of the `window`
+// stages before it (of those there are, from the second stage on).
+std::vector<int> below_running_median(const std::vector<double>& values, int window, double slack);
+// How rare a random clear is, in powers of ten: 0 for certain, 3 for one in a thousand.
+double rarity(double random_clears);
 
 // Spearman's rank correlation of the values with their order 1, 2, 3...; ties share a rank.
 double rank_correlation(const std::vector<double>& values);

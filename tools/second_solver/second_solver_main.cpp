@@ -51,10 +51,19 @@ void summarise(const std::vector<Measured>& m) {
   }
   std::printf("rank correlation with the stage number: least keys %+.2f, decisions %+.2f, random clears %+.2f\n",
               rank_correlation(keys), rank_correlation(decisions), rank_correlation(random));
-  for (int n : easier_than_before(random, RISE_WINDOW, EASIER_FACTOR))
+  std::vector<double> rare;
+  for (double r : random) rare.push_back(rarity(r));
+  for (int n : below_running_median(rare, RISE_WINDOW, RARITY_SLACK))
     std::printf(
-        "stage %d: random play clears it %.3g%% of the time, more than %g times the median of the %d before it\n", n,
-        100 * random[size_t(n - 1)], EASIER_FACTOR, RISE_WINDOW);
+        "stage %d: random play clears it %.3g%%, more than %g powers of ten less rare than the median of the %d before "
+        "it\n",
+        n, 100 * random[size_t(n - 1)], RARITY_SLACK, RISE_WINDOW);
+  for (int n : below_running_median(keys, RISE_WINDOW, KEYS_SLACK))
+    std::printf("stage %d: %g keys, more than %g fewer than the median of the %d before it\n", n, keys[size_t(n - 1)],
+                KEYS_SLACK, RISE_WINDOW);
+  for (int n : below_running_median(decisions, RISE_WINDOW, DECISIONS_SLACK))
+    std::printf("stage %d: %g decisions, more than %g fewer than the median of the %d before it\n", n,
+                decisions[size_t(n - 1)], DECISIONS_SLACK, RISE_WINDOW);
 }
 
 }  // namespace

@@ -181,11 +181,14 @@ TEST(SecondRules, SetMeasures) {
   EXPECT_NEAR(second::rank_correlation({0, 0, 4}), 0.8660254, 1e-6);
 
   const std::pair<std::vector<double>, std::vector<int>> cases[] = {
-      {{0.5, 0.4, 0.3, 0.01, 0.2}, {}},      // within ten times the median 0.3
-      {{1e-3, 1e-3, 1e-3, 0.5, 1e-3}, {4}},  // far easier than the three before it
-      {{0.3, 0.3, 1e-4, 1e-4, 0.3}, {5}},    // the median of the last three only
+      {{5, 6, 7, 4, 6}, {}},         // within 2 of the median
+      {{5, 5, 5, 2, 5}, {4}},        // 3 below the three before it
+      {{1, 9, 9, 1, 1, 6}, {4, 5}},  // only the last three count: the sixth is within 2 of 1
   };
-  for (const auto& [random, expected] : cases) EXPECT_EQ(second::easier_than_before(random, 3, 10), expected);
+  for (const auto& [values, expected] : cases) EXPECT_EQ(second::below_running_median(values, 3, 2), expected);
+  EXPECT_DOUBLE_EQ(second::rarity(1), 0);
+  EXPECT_DOUBLE_EQ(second::rarity(0.001), 3);
+  EXPECT_DOUBLE_EQ(second::rarity(0), 15) << "never is as rare as the measure goes";
 }
 
 TEST(SecondRules, CellsApartCountsCodesAndTheStart) {

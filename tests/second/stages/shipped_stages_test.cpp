@@ -107,9 +107,14 @@ TEST(SecondShippedStages, DifficultyRisesOverTheWholeGame) {
   EXPECT_GE(rank_correlation(keys), MIN_KEYS_RISE);
   EXPECT_GE(rank_correlation(decisions), MIN_DECISIONS_RISE);
   EXPECT_LE(rank_correlation(random), MAX_RANDOM_RISE);
-  for (int n : easier_than_before(random, RISE_WINDOW, EASIER_FACTOR))
-    ADD_FAILURE() << "random play clears stage " << n << " more than " << EASIER_FACTOR
-                  << " times as often as the median of the " << RISE_WINDOW << " before it";
+  std::vector<double> rare;
+  for (double r : random) rare.push_back(rarity(r));
+  EXPECT_EQ(below_running_median(rare, RISE_WINDOW, RARITY_SLACK), std::vector<int>{})
+      << "stages that random play clears far more often than the ones before them";
+  EXPECT_EQ(below_running_median(keys, RISE_WINDOW, KEYS_SLACK), std::vector<int>{})
+      << "stages whose least solution is far shorter than the ones before them";
+  EXPECT_EQ(below_running_median(decisions, RISE_WINDOW, DECISIONS_SLACK), std::vector<int>{})
+      << "stages that ask far fewer decisions than the ones before them";
 }
 
 TEST(SecondShippedStages, TheLastStagesAskForThought) {
