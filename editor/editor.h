@@ -1,6 +1,7 @@
 // The editor's front end: set-up (GameState 0), the menu (GameState 2), editing (GameState 5)
 // and the user stage file "usermap.dat" of ten stages.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/world/world.h"
@@ -10,6 +11,10 @@ constexpr int EDITOR_TILE_CODES = 10;  // Space and the digits place codes 0..9
 constexpr int EDITOR_ITEM_LIMIT = 9;   // item cells (codes 2 and 3) a stage may hold
 
 enum EditorMenuLine : int32_t { EDITOR_MENU_PLAY = 0, EDITOR_MENU_EDIT = 1 };
+// How the last read found "usermap.dat" when it did not take all of it: its bytes are kept
+// aside before the first save writes over them.
+enum OldUserFile : int32_t { OLD_FILE_WHOLE = 0, OLD_FILE_UNREADABLE = 1, OLD_FILE_DAMAGED = 2 };
+constexpr size_t TRAILER_TEXT_CAPACITY = 4096;  // bytes of the author's words kept, with the terminator
 
 struct EditorGlobals {
   int32_t menu_selection = EDITOR_MENU_PLAY;  // menu line under the pointer
@@ -19,7 +24,8 @@ struct EditorGlobals {
   int32_t edit_lock = 0;                      // the file's last number; editing opens only at 0
   int32_t save_failed = 0;                    // 1 after an F6 whose write failed: the notice shows
   int32_t retry_held = 0;                     // 1 while F6 stays down after a failed write: no retry yet
-  char trailer_text[512] = {};                // the file's words after the edit lock (the author's), saved again
+  int32_t old_file = OLD_FILE_WHOLE;          // OldUserFile of the last read; back to whole once kept aside
+  char trailer_text[TRAILER_TEXT_CAPACITY] = {};  // the file's words after the edit lock (the author's), saved again
 };
 extern EditorGlobals editor;
 
@@ -44,8 +50,9 @@ void clean_up_start(int32_t (&grid)[GRID_SIZE][GRID_SIZE], int64_t x, int64_t y)
 
 // Reads "usermap.dat" into stages 1..10 and edit_lock, every cell of a stage first set to
 // `fill`; what the file does not hold keeps its value. 0 when the file cannot be opened or read
-// (nothing changed) or holds no number; one line on standard error says which.
+// (nothing changed) or holds no number; one line on standard error says which. Sets old_file.
 int read_user_stages(int32_t fill);
 // Writes stages 1..10, edit_lock and the words read after it to "usermap.dat" (beside it, then
-// renamed over). 1 = written; on a failure the old file is untouched.
+// renamed over). A file the last read did not take whole is first renamed aside, under a name
+// that no later save takes. 1 = written; on a failure the old file is untouched.
 int write_user_stages();

@@ -52,6 +52,25 @@ const EncodedLabels& encoded_labels() {
   return labels;
 }
 
+// The notice left of the stage number, one word a line, in the strip between the map and the
+// labels that nothing else draws on: seven half-width characters wide, each line overlapping the
+// one above by a pixel so that two stay clear of the labels at y 60. Every word is padded to the
+// strip's width, so a notice that follows another covers it whole.
+constexpr int NOTICE_LEFT = 211, NOTICE_TOP = 40, NOTICE_LINE = 9, NOTICE_LINES = 2;
+struct Notice {
+  const char* lines[NOTICE_LINES];
+};
+const Notice SAVE_FAILED = {{"SAVE   ", "FAILED "}};
+const Notice OLD_FILE_UNREAD = {{"UNREAD ", "IS KEPT"}};  // the old file is renamed aside at the first save
+const Notice OLD_FILE_KEPT = {{"DAMAGED", "IS KEPT"}};
+
+const Notice* current_notice() {
+  if (editor.save_failed) return &SAVE_FAILED;
+  if (editor.old_file == OLD_FILE_UNREADABLE) return &OLD_FILE_UNREAD;
+  if (editor.old_file == OLD_FILE_DAMAGED) return &OLD_FILE_KEPT;
+  return nullptr;
+}
+
 // base + 10 v for a picture offset. Values from a hand-made file can be anything: far outside
 // the sheet or the frame they stay far outside, where the copies refuse them, without overflow.
 int offset(int base, int64_t v) { return base + HALF_TILE * static_cast<int>(std::clamp<int64_t>(v, -100000, 100000)); }
@@ -87,12 +106,9 @@ void draw_editor_screen() {
   text_out(offset(10, 2 * int64_t{editor.selected_tile}), 30, labels.pointer);
   for (int i = 1; i < LABEL_COUNT; ++i) text_out(LABELS[i].x, LABELS[i].y, labels.text[i]);
   draw_verdict();
-  if (editor.save_failed) {
-    // Left of the stage number, in the strip between the map and the labels that nothing else
-    // draws on; the second line overlaps the first so that neither reaches the labels at y 60.
+  if (const Notice* notice = current_notice()) {
     set_text_colors(RED, BLACK, 0);
-    text_out(211, 40, "SAVE");
-    text_out(211, 49, "FAILED");
+    for (int i = 0; i < NOTICE_LINES; ++i) text_out(NOTICE_LEFT, NOTICE_TOP + NOTICE_LINE * i, notice->lines[i]);
   }
   end_text();
   present_frame(0, 0);

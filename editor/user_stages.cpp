@@ -1,8 +1,12 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "editor/editor.h"
 #include "engine/world/stage_file.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 namespace {
 const char* const USER_STAGE_FILE = "usermap.dat";
@@ -11,33 +15,62 @@ constexpr int32_t LOCK_READ = EDITOR_STAGES * STAGE_RECORD_NUMBERS;  // the read
 // Where each number of the last read began.
 size_t read_offsets[LOCK_READ + 1];
 
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The trailer line after the edit lock at `offset` is where the author names themselves; it is
 // kept (up to its line end, without the white space after the lock) so that saving does not
-// put the blank sentence back over the name.
-void keep_trailer_text(size_t offset) {
+// put the blank sentence back over the name. False when the file holds more than is kept:
+// words longer than the editor keeps (cut after a whole character), or anything but white
+// space after their line.
+bool keep_trailer_text(size_t offset) {
   FILE* file = platform::open_file(USER_STAGE_FILE, "rt");
-  if (!file) return;
-  char* text = editor.trailer_text;
-  size_t length = 0;
+  if (!file) return false;
+  // One byte more than is kept, to see whether the last one kept begins a character it cuts.
+  static char line[TRAILER_TEXT_CAPACITY];
+  size_t length = 0, position = offset;
+  bool longer = false, more = false;
+  auto next = [&] {
+    if (position >= STAGE_FILE_LIMIT) return EOF;
+    const int c = std::fgetc(file);
+    if (c != EOF) ++position;
+    return c;
+  };
   if (offset <= STAGE_FILE_LIMIT && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0) {
-    int c = std::fgetc(file);
-    if (c == '-' || c == '+') c = std::fgetc(file);
-    while (c >= '0' && c <= '9') c = std::fgetc(file);
-    while (c == ' ' || c == '\t') c = std::fgetc(file);
-    while (c != EOF && c != '\n' && c != '\r' && c != '\0' && length + 1 < sizeof editor.trailer_text) {
-      text[length++] = static_cast<char>(c);
-      c = std::fgetc(file);
+    int c = next();
+    if (c == '-' || c == '+') c = next();
+    while (c >= '0' && c <= '9') c = next();
+    while (c == ' ' || c == '\t') c = next();
+    for (; c != EOF && c != '\n' && c != '\r' && c != '\0'; c = next()) {
+      if (length < sizeof line) line[length++] = static_cast<char>(c);
+      else longer = true;
     }
+    while (is_space(c)) c = next();
+    // A file that goes on beyond what is read is not read whole either.
+    more = c != EOF || (position >= STAGE_FILE_LIMIT && std::fgetc(file) != EOF);
   }
-  text[length] = '\0';
   std::fclose(file);
+  longer = longer || length == sizeof line;
+  const size_t kept = longer ? platform::cp932_prefix(line, length, sizeof editor.trailer_text - 1) : length;
+  std::memcpy(editor.trailer_text, line, kept);
+  editor.trailer_text[kept] = '\0';
+  if (longer)
+    std::fprintf(stderr, "%s: the words after its last number are longer than the editor keeps; it keeps their first %zu bytes\n",
+                 platform::message_name(USER_STAGE_FILE).c_str(), kept);
+  if (more)
+    std::fprintf(stderr, "%s holds more after the words of its last line than the editor keeps\n",
+                 platform::message_name(USER_STAGE_FILE).c_str());
+  return !longer && !more;
 }
 }  // namespace
 
 int read_user_stages(int32_t fill) {
   editor.trailer_text[0] = '\0';
+  editor.old_file = OLD_FILE_WHOLE;
   FILE* probe = platform::open_file(USER_STAGE_FILE, "rt");
   if (!probe) {
+    // Without anything of that name there is nothing to keep; anything else (a folder, a pipe,
+    // a file we may not read) is somebody's and stays.
+    if (errno != ENOENT) editor.old_file = OLD_FILE_UNREADABLE;
     platform::report_unreadable(USER_STAGE_FILE, nullptr);
     return 0;
   }
@@ -46,6 +79,7 @@ int read_user_stages(int32_t fill) {
   const bool read_error = std::fgetc(probe) == EOF && std::ferror(probe);
   std::fclose(probe);
   if (read_error) {
+    editor.old_file = OLD_FILE_UNREADABLE;
     platform::report_unreadable(USER_STAGE_FILE, nullptr);
     return 0;
   }
@@ -54,20 +88,37 @@ int read_user_stages(int32_t fill) {
   report.offset_capacity = LOCK_READ + 1;
   read_stage_numbers_from_file(USER_STAGE_FILE, stage_store_tables(), EDITOR_STAGES, fill, &editor.edit_lock, &report);
   if (report.numbers == 0) {
-    // Empty or not text of numbers at all: as good as no file, so nothing of it is played.
+    // Empty or not text of numbers at all (another encoding): as good as no file, so nothing of
+    // it is played. Only a file of nothing but white space holds nothing to keep.
+    if (!report.at_end || report.first_failed != 0) editor.old_file = OLD_FILE_DAMAGED;
     std::fprintf(stderr, "%s holds no stages\n", platform::message_name(USER_STAGE_FILE).c_str());
     return 0;
   }
-  if (report.lock_read) keep_trailer_text(read_offsets[LOCK_READ]);
+  if (report.lock_read && !keep_trailer_text(read_offsets[LOCK_READ])) editor.old_file = OLD_FILE_DAMAGED;
+  // Where the lock belongs something else than a number: it would be lost.
+  if (report.first_failed == LOCK_READ && !report.at_end) editor.old_file = OLD_FILE_DAMAGED;
   // A file that ends early is no failure: what it does not hold keeps its value. The user is
   // told, since a damaged stage would otherwise look like one made that way. A file without
   // the trailer (the edit lock) is whole.
-  if (report.first_failed >= 0 && report.first_failed < LOCK_READ)
+  if (report.first_failed >= 0 && report.first_failed < LOCK_READ) {
+    editor.old_file = OLD_FILE_DAMAGED;
     std::fprintf(stderr, "%s is cut short or damaged at byte %zu: stages %d to %d are not whole\n",
                  platform::message_name(USER_STAGE_FILE).c_str(), report.failed_at,
                  1 + report.first_failed / STAGE_RECORD_NUMBERS, EDITOR_STAGES);
+  }
   return 1;
 }
 
 // A failure names the file on standard error (the file replacement does that).
-int write_user_stages() { return write_user_stage_file(USER_STAGE_FILE, editor.edit_lock, editor.trailer_text); }
+int write_user_stages() {
+  if (editor.old_file != OLD_FILE_WHOLE) {
+    std::string kept;
+    const int result = platform::keep_aside(USER_STAGE_FILE, &kept);
+    if (result < 0) return 0;  // never written over
+    if (result > 0)
+      std::fprintf(stderr, "%s was not read whole: its old bytes are kept as %s\n",
+                   platform::message_name(USER_STAGE_FILE).c_str(), kept.c_str());
+    editor.old_file = OLD_FILE_WHOLE;
+  }
+  return write_user_stage_file(USER_STAGE_FILE, editor.edit_lock, editor.trailer_text);
+}

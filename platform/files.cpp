@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -322,6 +323,35 @@ bool begin_replacement(const char* name, Replacement& r) {
   return true;
 }
 }  // namespace
+
+int keep_aside(const char* name, std::string* kept) {
+  const std::string path = write_path(name);
+  struct stat st;
+  if (path.empty() || (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)) return 0;
+  int reason = errno;
+  for (int n = 1; n < 100000; ++n) {
+    const std::string to = path + ".kept" + std::to_string(n);
+    errno = 0;
+    int done = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system that cannot refuse to replace: the name is looked at first.
+      struct stat other;
+      if (::lstat(to.c_str(), &other) == 0) continue;
+      done = ::rename(path.c_str(), to.c_str());
+    }
+    if (done == 0) {
+      sync_folder_of(to);
+      if (kept) *kept = message_name(to.c_str());
+      return 1;
+    }
+    reason = errno;
+    if (reason == ENOENT) return 0;  // gone since it was looked at
+    if (reason != EEXIST) break;
+  }
+  std::fprintf(stderr, "cannot keep %s aside before writing over it: %s\n", message_name(path.c_str()).c_str(),
+               std::strerror(reason ? reason : EEXIST));
+  return -1;
+}
 
 void set_replace_steps(const ReplaceSteps* steps) { replace_steps = steps ? steps : &system_replace_steps; }
 

@@ -45,6 +45,13 @@ void report_unwritable(const char* name);
 // beside it is written through. 1 = done; 0 = the old file (if any) is as it was, and one line
 // on standard error names the file.
 int replace_file(const char* name, const void* data, size_t size);
+// Writers of a user's file that could not be read whole, before the first write over it: the
+// file (whatever it is: a plain file, a folder, a pipe, a link) is renamed to a fresh name
+// beside it, NAME.keptN with the lowest N not taken, so that no later save writes over it.
+// 1 = kept, `kept` set to the new name as messages spell it; 0 = nothing of that name (the
+// write goes ahead); -1 = it could not be renamed: one line on standard error, and the caller
+// must not write over it.
+int keep_aside(const char* name, std::string* kept);
 // Writers of a log kept while the program runs: a new empty file takes the place of `name` at
 // once, as replace_file would place it (same keeping and refusals). Null on failure, with the
 // line on standard error.

@@ -62,4 +62,11 @@ size_t cp932_to_utf32(const char* text, size_t length, char32_t* out, size_t cap
   return bytes / 4;
 }
 
+size_t cp932_prefix(const char* text, size_t length, size_t limit) {
+  if (!text) return 0;
+  size_t at = 0;
+  while (at < length && at + cp932_length(text + at, length - at) <= limit) at += cp932_length(text + at, length - at);
+  return at;
+}
+
 }  // namespace platform

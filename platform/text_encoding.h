@@ -12,4 +12,8 @@ size_t utf8_to_cp932(const char* text, char* out, size_t capacity);
 // Returns the number written; undecodable bytes become U+FFFD.
 size_t cp932_to_utf32(const char* text, size_t length, char32_t* out, size_t capacity);
 
+// Anyone cutting code page 932 text short: the longest start of `text` (`length` bytes) of at
+// most `limit` bytes that does not end inside a double-byte character.
+size_t cp932_prefix(const char* text, size_t length, size_t limit);
+
 }  // namespace platform

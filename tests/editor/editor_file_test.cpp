@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "editor_script.h"
+#include "frame_fixture.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 #include "slot_picture.h"
@@ -162,6 +166,133 @@ TEST(EditorSave, TheAuthorsWordsAfterTheLockAreSavedAgain) {
     ASSERT_GT(written.size(), c.saved.size());
     EXPECT_EQ(written.substr(written.size() - c.saved.size()), c.saved);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 211);
+  }
+}
+
+// What F6 does to a file that was not read whole: renames it aside under a name that no later
+// save takes, says so beside the stage number and on standard error, then writes the stages.
+// (We run as root, so a file we may not read is made here as a folder or a pipe of that name.)
+TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
+  namespace fs = std::filesystem;
+  UserStage walled;
+  walled.cells = {{3, 4, 1}, {5, 6, 2}, {10, 11, 1}};
+  const std::string whole = user_file_text({{1, walled}, {5, walled}});
+  std::string utf16 = "\xff\xfe";
+  for (char c : whole) utf16 += std::string{c, '\0'};
+  std::string garbled = whole;
+  size_t line_51 = 0;
+  for (int line = 1; line < 51; ++line) line_51 = garbled.find('\n', line_51) + 1;
+  garbled.insert(line_51 + 4, std::string("\0\xff\xfe#?", 5));
+  const std::string records = user_file_text({{1, walled}, {5, walled}}, "");
+  // Words of 5,001 bytes: a half-width letter, then two-byte characters, so a cut at the
+  // editor's limit would fall inside one.
+  std::string long_words = "0 a";
+  for (int i = 0; i < 2500; ++i) long_words += "\x82\xa0";
+  const std::string kept_line = "usermap.dat was not read whole: its old bytes are kept as usermap.dat.kept1\n";
+  struct Case {
+    const char* name;
+    std::string bytes;  // the file (none: made by `make`)
+    std::function<void(GameHarness&)> make;
+    bool kept;          // renamed aside as usermap.dat.kept1
+    const char* notice;  // the words beside the stage number (their fixture), if any
+  };
+  const Case cases[] = {
+      {"a folder", "", [](GameHarness& h) { fs::create_directory(h.path("usermap.dat")); h.write_file("usermap.dat/mine", "x"); }, true, "UNREAD IS KEPT"},
+      {"a named pipe", "", [](GameHarness& h) { ASSERT_EQ(::mkfifo(h.path("usermap.dat").c_str(), 0644), 0); }, true, "UNREAD IS KEPT"},
+      {"no numbers", "stages drawn by hand\n", nullptr, true, "DAMAGED IS KEPT"},
+      {"UTF-16", utf16, nullptr, true, "DAMAGED IS KEPT"},
+      {"garbage in line 51", garbled, nullptr, true, "DAMAGED IS KEPT"},
+      {"cut short", whole.substr(0, 3000), nullptr, true, "DAMAGED IS KEPT"},
+      {"something else where the lock belongs", records + "zero\r\n", nullptr, true, "DAMAGED IS KEPT"},
+      {"lines after the last one", records + "0 by me\r\nand my notes\r\n", nullptr, true, "DAMAGED IS KEPT"},
+      {"words longer than the editor keeps", records + long_words + "\r\n", nullptr, true, "DAMAGED IS KEPT"},
+      {"whole", whole, nullptr, false, "none"},
+      {"whole, without the lock", records, nullptr, false, "none"},
+      {"empty", "", [](GameHarness& h) { h.write_file("usermap.dat", ""); }, false, "none"},
+      {"missing", "", [](GameHarness&) {}, false, "none"},
+  };
+  // After F6 the pointer stays on STAGE EDIT.
+  const std::vector<Step> reopen = {{{VK_SPACE}, 1}, {{}, 1, editing}};
+  Fixture fixture("kept_notices");
+  std::map<std::string, CapturedFrame> notices;  // the first frame that showed each notice
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    if (c.make) c.make(h);
+    else h.write_file("usermap.dat", c.bytes);
+    // A name taken already is passed over and left as it is.
+    h.write_file("usermap.dat.kept2", "someone's");
+    CapturedFrame shown;
+    EditorScript script(h, open_editor() + std::vector<Step>{{{}, 1, [&] {
+                                                              shown = h.host.frames.back();
+                                                              return true;
+                                                            }}} + save + reopen + save);
+    testing::internal::CaptureStderr();
+    h.run(600);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.last_state, STATE_MENU);
+    // The notice's strip left of the stage number.
+    if (!notices.count(c.notice)) {
+      notices[c.notice] = shown;
+      fixture.add(c.notice, shown, 210, 40, 38, 20);
+    }
+    int differing = 0;
+    for (int y = 40; y < 60; ++y)
+      for (int x = 210; x < 248; ++x) differing += frame_at(shown, x, y) != frame_at(notices[c.notice], x, y);
+    EXPECT_EQ(differing, 0) << "not the notice " << c.notice;
+    EXPECT_EQ(said.find(kept_line) != std::string::npos, c.kept) << said;
+    EXPECT_EQ(fs::exists(fs::symlink_status(h.path("usermap.dat.kept1"))), c.kept);
+    if (c.kept && !c.make) {
+      EXPECT_EQ(h.read_file("usermap.dat.kept1"), c.bytes);
+    }
+    if (c.name == std::string("a folder")) {
+      EXPECT_EQ(h.read_file("usermap.dat.kept1/mine"), "x");
+    }
+    if (c.name == std::string("a named pipe")) {
+      EXPECT_TRUE(fs::is_fifo(h.path("usermap.dat.kept1")));
+    }
+    EXPECT_EQ(h.read_file("usermap.dat.kept2"), "someone's") << "the second save found a whole file";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(h.path("usermap.dat.kept3"))));
+    int lock = -1;
+    const std::string saved = h.read_file("usermap.dat");
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 211);
+    parse(saved, &lock);
+    EXPECT_EQ(lock, 0);
+  }
+  EXPECT_TRUE(fixture.matches());
+}
+
+// The author's words are kept as they stand up to 4,095 bytes; longer ones are cut after the
+// last whole character that fits, and standard error says so.
+TEST(EditorSave, LongWordsAfterTheLockAreCutOnlyBetweenCharacters) {
+  const std::string records = user_file_text({}, "");
+  const std::string two_byte = "\x82\xa0";  // a hiragana letter
+  struct Case {
+    const char* name;
+    std::string words;
+    std::string saved;  // the words in the saved file
+    bool said;          // the cut named on standard error
+  };
+  std::string fits = "a";
+  while (fits.size() + 2 <= 4095) fits += two_byte;  // 4,095 bytes
+  const Case cases[] = {
+      {"a name", "TARO", "TARO", false},
+      {"4,095 bytes", fits, fits, false},
+      {"4,096 bytes, the last character whole", fits + "b", fits, true},
+      {"a cut inside a character", "ab" + fits.substr(1), "ab" + fits.substr(1, fits.size() - 3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", records + "0 " + c.words + "\r\n");
+    EditorScript script(h, open_editor() + save);
+    testing::internal::CaptureStderr();
+    h.run(200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string written = h.read_file("usermap.dat");
+    ASSERT_GT(written.size(), c.saved.size() + 4);
+    EXPECT_EQ(written.substr(written.size() - c.saved.size() - 4), "0 " + c.saved + "\r\n");
+    EXPECT_EQ(said.find("longer than the editor keeps") != std::string::npos, c.said) << said;
   }
 }
 
