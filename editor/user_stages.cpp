@@ -54,8 +54,10 @@ bool keep_trailer_text(size_t offset) {
   std::memcpy(editor.trailer_text, line, kept);
   editor.trailer_text[kept] = '\0';
   if (longer)
-    std::fprintf(stderr, "%s: the words after its last number are longer than the editor keeps; it keeps their first %zu bytes\n",
-                 platform::message_name(USER_STAGE_FILE).c_str(), kept);
+    std::fprintf(
+        stderr,
+        "%s: the words after its last number are longer than the editor keeps; it keeps their first %zu bytes\n",
+        platform::message_name(USER_STAGE_FILE).c_str(), kept);
   if (more)
     std::fprintf(stderr, "%s holds more after the words of its last line than the editor keeps\n",
                  platform::message_name(USER_STAGE_FILE).c_str());

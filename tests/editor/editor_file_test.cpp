@@ -1,17 +1,16 @@
 // Saving with F6 and what the saved file holds: the clean-up, the exact bytes, a failed write,
 // hand-made values, and playing what was saved to the end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <functional>
+#include <map>
 #include <sstream>
-
-#include <sys/stat.h>
 
 #include "editor_script.h"
 #include "frame_fixture.h"
@@ -193,12 +192,18 @@ TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
     const char* name;
     std::string bytes;  // the file (none: made by `make`)
     std::function<void(GameHarness&)> make;
-    bool kept;          // renamed aside as usermap.dat.kept1
+    bool kept;           // renamed aside as usermap.dat.kept1
     const char* notice;  // the words beside the stage number (their fixture), if any
   };
   const Case cases[] = {
-      {"a folder", "", [](GameHarness& h) { fs::create_directory(h.path("usermap.dat")); h.write_file("usermap.dat/mine", "x"); }, true, "UNREAD IS KEPT"},
-      {"a named pipe", "", [](GameHarness& h) { ASSERT_EQ(::mkfifo(h.path("usermap.dat").c_str(), 0644), 0); }, true, "UNREAD IS KEPT"},
+      {"a folder", "",
+       [](GameHarness& h) {
+         fs::create_directory(h.path("usermap.dat"));
+         h.write_file("usermap.dat/mine", "x");
+       },
+       true, "UNREAD IS KEPT"},
+      {"a named pipe", "", [](GameHarness& h) { ASSERT_EQ(::mkfifo(h.path("usermap.dat").c_str(), 0644), 0); }, true,
+       "UNREAD IS KEPT"},
       {"no numbers", "stages drawn by hand\n", nullptr, true, "DAMAGED IS KEPT"},
       {"UTF-16", utf16, nullptr, true, "DAMAGED IS KEPT"},
       {"garbage in line 51", garbled, nullptr, true, "DAMAGED IS KEPT"},
@@ -223,10 +228,14 @@ TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
     // A name taken already is passed over and left as it is.
     h.write_file("usermap.dat.kept2", "someone's");
     CapturedFrame shown;
-    EditorScript script(h, open_editor() + std::vector<Step>{{{}, 1, [&] {
-                                                              shown = h.host.frames.back();
-                                                              return true;
-                                                            }}} + save + reopen + save);
+    EditorScript script(h, open_editor() +
+                               std::vector<Step>{{{},
+                                                  1,
+                                                  [&] {
+                                                    shown = h.host.frames.back();
+                                                    return true;
+                                                  }}} +
+                               save + reopen + save);
     testing::internal::CaptureStderr();
     h.run(600);
     const std::string said = testing::internal::GetCapturedStderr();

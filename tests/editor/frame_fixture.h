@@ -43,8 +43,8 @@ class Fixture {
       if (!more_a && !more_b) return ::testing::AssertionSuccess();
       if (more_b && b.rfind("# ", 0) == 0) title = b;
       if (more_a != more_b || a != b)
-        return ::testing::AssertionFailure() << file << " line " << line << " in '" << title << "'\n  want " << a
-                                             << "\n  got  " << b;
+        return ::testing::AssertionFailure()
+               << file << " line " << line << " in '" << title << "'\n  want " << a << "\n  got  " << b;
     }
   }
 
@@ -52,4 +52,3 @@ class Fixture {
   std::string name_;
   std::ostringstream text_;
 };
-
