@@ -96,7 +96,16 @@ xdotool mousemove --window "$window" 15 10 click 1
 sleep 0.5
 xdotool key Down Return
 sleep 0.5
-xdotool windowactivate --sync "$window" key alt+F4
+# Closed by the window manager (a menu still open would take the first Alt+F4: Escape shuts it).
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  for i in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null || break
+  xdotool key Escape
+done
 wait_for_end "$pid"
 [ "$status" = 0 ] || fail "Vextor2 ended with $status: $(cat "$work/Vextor2.err")"
 ! grep -q "cannot\|Vextor2:" "$work/Vextor2.err" || fail "Vextor2: $(cat "$work/Vextor2.err")"
