@@ -92,6 +92,20 @@ void centre_view() {
   game.ViewY = CELL_PIXELS * game.ChY - 16;
 }
 
+// The cleared stage without its last star (still drawn under the character), in place of the
+// wipe's black.
+void show_cleared_stage() {
+  const Picture stage{PictureKind::STAGE, 0}, frame{PictureKind::FRAME, 0};
+  const int x = cell_x(game.ChX), y = cell_y(game.ChY);
+  machine().copy(stage, x, y, {PictureKind::MAP_PIC, 0}, 0, 0, CELL_PIXELS, CELL_PIXELS,
+                 RasterOp::SRCCOPY);
+  machine().copy(frame, 0, 0, stage, 0, 0, STAGE_PICTURE_WIDTH, STAGE_PICTURE_HEIGHT,
+                 RasterOp::SRCCOPY);
+  draw_character(frame, x, y);
+  centre_view();
+  NowfOn();
+}
+
 void tell_not_loaded(const std::string& why) {
   machine().label_text(LABEL_MESSAGE, TEXT_NOT_LOADED);
   machine().label_repaint(LABEL_MESSAGE);
@@ -129,11 +143,11 @@ int read_stage(int number, StageFile* out, std::string* why) {
 
 // StageStart for stage `number`: the file is read and checked whole before anything changes,
 // and Stage takes the number only when the stage loaded.
-int start_stage(int number) {
+int start_stage(int number, int tell = 1) {
   StageFile loaded;
   std::string why;
   if (!read_stage(number, &loaded, &why)) {
-    tell_not_loaded(why);
+    if (tell) tell_not_loaded(why);
     return 0;
   }
   game.Stage = int16_t(number);
@@ -191,13 +205,13 @@ int GameStart() {
   return 1;
 }
 
-int StageSelect(int32_t value) { return start_stage(value); }
+int StageSelect(int32_t value, int tell) { return start_stage(value, tell); }
 
 int StageStart() { return start_stage(game.Stage); }
 
 void Timer1_Timer() {
   machine().timer_enable(0);
-  game.all_clear_ran = 0;
+  game.tick_stopped = 0;
   Machine& m = machine();
   game.KeyAct = ACT_NONE;
   if (m.key_down(VK_RIGHT)) game.KeyAct = ACT_RIGHT;
@@ -240,12 +254,13 @@ void Timer1_Timer() {
       Wipe(COLOUR_WHITE);
       Wipe(COLOUR_BLACK);
       Pause(10);
-      StageStart();
+      // A stage file gone since the start: the stage being played comes back from under the wipe.
+      if (!StageStart()) m.view_clear();
       break;
     default:
       break;
   }
-  if (!game.all_clear_ran) machine().timer_enable(1);
+  if (!game.tick_stopped) machine().timer_enable(1);
 }
 
 void Walk() {
@@ -338,8 +353,11 @@ void DGet() {
   if (next == GAME_COMPLETE) {
     game.Stage = GAME_COMPLETE;
     AllClear();
-  } else {
-    start_stage(next);
+  } else if (!start_stage(next)) {
+    show_cleared_stage();
+    m.game_menu_enable(1);
+    m.timer_enable(0);
+    game.tick_stopped = 1;
   }
 }
 
@@ -347,7 +365,7 @@ void AllClear() {
   machine().view_show({PictureKind::ENDING, 0}, 0, 0);
   machine().game_menu_enable(1);
   machine().timer_enable(0);
-  game.all_clear_ran = 1;
+  game.tick_stopped = 1;
 }
 
 void NowOn() { machine().view_show({PictureKind::STAGE, 0}, game.ViewX, game.ViewY); }

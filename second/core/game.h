@@ -38,7 +38,7 @@ struct GameState {
   int16_t KeyAct = ACT_NONE;             // action the keys chose in the current tick
   int32_t ActCount = 0;                  // actions begun since the (re)start; saturates, never wraps
   int16_t CellNow = 0;                   // tile code Walk examined last
-  int all_clear_ran = 0;                 // AllClear ran in the current tick: the tick stays off
+  int tick_stopped = 0;                  // the game ended in the current tick: the tick stays off
   int deaths_this_walk = 0;              // a second death in one walk ends the walk
 };
 extern GameState game;
@@ -54,8 +54,9 @@ int16_t MapAt(int column, int row);
 int GameStart();
 // Stage selection with the value the player typed (already reduced to a whole number).
 // 1 = loaded and Stage set; 0 = the value is outside 16 bits or its file cannot be read:
-// the current play, Stage included, stays as it was and Label2 says so.
-int StageSelect(int32_t value);
+// the current play, Stage included, stays as it was and, when `tell` is set, Label2 says so
+// (an answer without a number is no request the player needs an answer to).
+int StageSelect(int32_t value, int tell = 1);
 
 // Start, selection, give-up, death, clear: loads and draws stage `Stage`, resets the
 // per-stage state and enables the tick. 1 = loaded; 0 = the file is missing or malformed:
@@ -67,7 +68,9 @@ void Timer1_Timer();
 void Walk();
 // Walk, on a deadly cell: the death sequence, then StageStart. 1 = the stage restarted.
 int Miss();
-// Walk, on a star: takes it; on the last star the clear sequence and the next stage.
+// Walk, on a star: takes it; on the last star the clear sequence and the next stage. When
+// the next stage cannot be loaded the cleared stage shows again and the game ends there: the
+// tick off, the Game menu back.
 void DGet();
 // DGet after the last stage: the ending picture, the Game menu back, the tick off.
 void AllClear();

@@ -33,8 +33,8 @@ bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // END. Stops after the 82nd number.
 template <class Source>
 int parse_numbers(Source source, StageFile& out, StageFileRefusal& refusal) {
-  // A stage file is a few hundred bytes; the limit keeps a huge or endless one from
-  // holding up the game's one thread.
+  // A stage file is a few hundred bytes; the limit keeps an endless one from holding up the
+  // game's one thread for more than a moment.
   long consumed = 0;
   bool too_long = false;
   auto next = [&]() {
@@ -148,7 +148,7 @@ std::string stage_file_refusal_text(const StageFileRefusal& r) {
     case StageFileFault::UNREADABLE:
       return std::string("cannot be read") + (r.value ? std::string(" (") + std::strerror(r.value) + ")" : "");
     case StageFileFault::TOO_LONG:
-      return "more than " + std::to_string(STAGE_FILE_MAX_BYTES) + " bytes before its " +
+      return "more than " + std::to_string(STAGE_FILE_MAX_BYTES >> 20) + " MiB before its " +
              std::to_string(STAGE_FILE_NUMBERS) + " numbers (" + std::to_string(r.position) + " read)";
     case StageFileFault::SHORT:
       return "short: " + std::to_string(r.position) + " of " + std::to_string(STAGE_FILE_NUMBERS) +

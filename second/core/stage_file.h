@@ -14,7 +14,9 @@ constexpr int STAGE_FILE_ROWS = 8;      // rows 1..8 are loaded
 constexpr int STAGE_FILE_CODES = STAGE_FILE_COLUMNS * STAGE_FILE_ROWS;
 constexpr int STAGE_FILE_NUMBERS = STAGE_FILE_CODES + 2;  // the codes, then ChX and ChY
 constexpr int STAGE_FILE_MAX_CODE = 6;
-constexpr long STAGE_FILE_MAX_BYTES = 65536;  // read before the 82nd number, at most
+// Read before the 82nd number, at most: the limit of the other games' stage readers, so a file
+// one of them takes is taken here too.
+constexpr long STAGE_FILE_MAX_BYTES = 16L << 20;
 
 struct StageFile {
   int16_t tiles[STAGE_FILE_ROWS][STAGE_FILE_COLUMNS] = {};  // [row - 1][column - 1], codes 0..6

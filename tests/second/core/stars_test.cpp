@@ -124,21 +124,61 @@ TEST_F(StarsTest, TheLastStarClearsMidFallAndTheNextStageStarts) {
   EXPECT_EQ(m.labels[LABEL_MESSAGE].colour, COLOUR_YELLOW);
 }
 
-TEST_F(StarsTest, ANextStageThatCannotBeReadLeavesTheClearedStage) {
+// A next stage that cannot be read ends the game on the cleared stage: it shows again in
+// place of the wipe's black, the keys stop and the Game menu comes back for a new game.
+TEST_F(StarsTest, ANextStageThatCannotBeReadEndsTheGameOnTheClearedStage) {
   auto rows = room();
   rows[5][2] = '6';
   write_stage(4, rows, 2, 6);
+  m.game_menu_on = 0;
   start(4);
   m.tick_with({VK_RIGHT});
   EXPECT_EQ(game.Stage, 4);
+  EXPECT_EQ(label(LABEL_STAGE), "STAGE 4");
   EXPECT_EQ(label(LABEL_MESSAGE), TEXT_NOT_LOADED);
-  EXPECT_EQ(m.timer_on, 1);
   ASSERT_EQ(m.reports.size(), 1u);
   EXPECT_NE(m.reports[0].find("stage5.dat"), std::string::npos);
-  // Giving up restarts the stage that is still there.
+  EXPECT_EQ(m.timer_on, 0);
+  EXPECT_EQ(m.game_menu_on, 1);
+  // The character where it took the star, and the star gone from the stage picture.
+  EXPECT_EQ(m.view_screen.pixels, m.view_persistent.pixels);
+  const Image& frame = m.picture({PictureKind::FRAME, 0});
+  const Image& floor = m.picture({PictureKind::MAP_PIC, 0});
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 192; ++x) ASSERT_EQ(m.view_screen.at(x, y), frame.at(game.ViewX + x, game.ViewY + y));
+  const Image& stage = m.picture({PictureKind::STAGE, 0});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(stage.at(32 * 3 + 64 + x, 32 * 6 + 64 + y), floor.at(x, y));
+  EXPECT_NE(frame.at(32 * 3 + 64 + 16, 32 * 6 + 64 + 16), floor.at(16, 16));  // the character
+  const int frames = m.frames_shown;
+  EXPECT_EQ(m.tick_with({VK_LEFT}), 0);
+  EXPECT_EQ(m.frames_shown, frames);
+  // A new game starts as ever.
+  write_stage(1, rows, 2, 6);
+  ASSERT_EQ(GameStart(), 1);
+  EXPECT_EQ(m.timer_on, 1);
+  EXPECT_EQ(m.game_menu_on, 0);
+}
+
+// Giving up on a stage whose file went since its start: the stage being played comes back
+// from under the wipe and the play goes on.
+TEST_F(StarsTest, AGiveUpWhoseStageCannotBeReadGoesOnWithTheStage) {
+  auto rows = room();
+  rows[5][4] = '6';
+  rows[5][8] = '6';
+  write_stage(4, rows, 2, 6);
+  start(4);
+  m.tick_with({VK_RIGHT});
+  const Image before = m.view_screen;
+  std::filesystem::remove(std::filesystem::path(m.stage_folder()) / "stage4.dat");
   m.tick_with({VK_Q});
-  EXPECT_EQ(game.StarGot, 0);
-  EXPECT_EQ(game.Map[3][6], TILE_GREEN_STAR);
+  EXPECT_EQ(label(LABEL_MESSAGE), TEXT_NOT_LOADED);
+  EXPECT_EQ(m.view_screen.pixels, before.pixels);
+  EXPECT_EQ(m.timer_on, 1);
+  EXPECT_EQ(game.ChX, 3);
+  m.tick_with({VK_RIGHT});
+  m.tick_with({VK_RIGHT});
+  EXPECT_EQ(game.StarGot, 1);
 }
 
 TEST_F(StarsTest, ClearingTheLastStageShowsTheEndingAndStopsTheKeys) {

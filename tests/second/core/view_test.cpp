@@ -62,7 +62,7 @@ TEST_F(ViewTest, FramesOfPlayMatchTheStoredPictures) {
   write_stage(1,
               {
                   "1111111111",
-                  "1000000001",
+                  "1000000061",  // out of sight: the stage stays open after the yellow star
                   "1000000001",
                   "1000000001",
                   "1020000001",

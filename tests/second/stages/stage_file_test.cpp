@@ -112,8 +112,9 @@ TEST(SecondStageFile, RefusesWithReasonAndPlace) {
     EXPECT_EQ(v2::read_stage_text(last_apart, s, r), 0);
     EXPECT_EQ(r.fault, StageFileFault::TOO_LONG);
     EXPECT_EQ(r.position, 81);
-    EXPECT_EQ(v2::stage_file_refusal_text(r), "more than 65536 bytes before its 82 numbers (81 read)");
+    EXPECT_EQ(v2::stage_file_refusal_text(r), "more than 16 MiB before its 82 numbers (81 read)");
     EXPECT_EQ(v2::read_stage_text(std::string(60000, '\n') + numbers(","), s, r), 1);
+    EXPECT_EQ(v2::read_stage_text(numbers(",", 81) + std::string(100 << 10, ' ') + "6", s, r), 1);
   }
   // Signed fields are numbers: the start cell may be anything in 16 bits.
   StageFile s;
