@@ -5,16 +5,26 @@
 namespace v2window {
 
 QRect help_place(const QRect& game, QSize wanted, const QRect& free) {
-  constexpr int GAP = 8;  // pixels between the game and the help
   const QSize size = wanted.boundedTo(free.size());
   const int free_right = free.x() + free.width(), free_bottom = free.y() + free.height();
-  int x = game.x() + game.width() + GAP;
-  if (x + size.width() > free_right) {
-    x = game.x() - GAP - size.width();
-    if (x < free.x()) x = free_right - size.width();
+  const int right_room = free_right - (game.x() + game.width() + HELP_GAP);
+  const int left_room = game.x() - HELP_GAP - free.x();
+  int x = 0, width = size.width();
+  if (right_room >= width) {
+    x = free_right - right_room;
+  } else if (left_room >= width) {
+    x = game.x() - HELP_GAP - width;
+  } else if (std::max(left_room, right_room) >= HELP_MIN_WIDTH) {
+    // Narrower, on the side with more room, so that it covers nothing of the game.
+    width = std::max(left_room, right_room);
+    x = right_room >= left_room ? free_right - right_room : free.x();
+  } else {
+    // The screen has no room beside the game: over the game's right side, its labels, which
+    // leaves as much of the view in sight as the screen allows.
+    x = free_right - width;
   }
   const int y = std::clamp(game.y(), free.y(), free_bottom - size.height());
-  return {QPoint(x, y), size};
+  return {x, y, width, size.height()};
 }
 
 }  // namespace v2window

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // The window's application id: the desktop matches it to the menu entry and its icon.
   QGuiApplication::setDesktopFileName(ABOUT.name);
+  v2window::round_desktop_scale();
   QApplication app(argc, argv);
   std::string complaint;
   const int zoom = v2window::zoom_from(argc, argv, std::getenv("VX_ZOOM"), &complaint);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "second/core/game.h"
+#include "second/window/help_check.h"
 #include "second/window/help_place.h"
 #include "second/window/stage_answer.h"
 
@@ -46,7 +47,8 @@ void set_text_colour(QLabel* label, QColor colour) {
 // names: a name of a pipe or a device would hold the game's one thread or fill the memory.
 class HelpBrowser : public QTextBrowser {
  public:
-  using QTextBrowser::QTextBrowser;
+  // `closed`: the game takes the keys back.
+  HelpBrowser(QWidget* parent, std::function<void()> closed) : QTextBrowser(parent), closed_(std::move(closed)) {}
   // Never null nor an unreadable picture: either would make the document open the name itself.
   QVariant loadResource(int type, const QUrl&) override {
     if (type != QTextDocument::ImageResource) return QString("");
@@ -54,6 +56,22 @@ class HelpBrowser : public QTextBrowser {
     nothing.fill(Qt::transparent);
     return nothing;
   }
+
+ protected:
+  // Escape closes it: without a window manager there is no frame to close it by.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+      close();
+    else
+      QTextBrowser::keyPressEvent(event);
+  }
+  void hideEvent(QHideEvent* event) override {
+    QTextBrowser::hideEvent(event);
+    if (!event->spontaneous()) closed_();
+  }
+
+ private:
+  std::function<void()> closed_;
 };
 
 }  // namespace
@@ -84,12 +102,19 @@ MainWindow::MainWindow(const QString& folder, int zoom)
   help_menu_ = menuBar()->addMenu(QString::fromUtf8("ヘルプ"));
   help_menu_->addAction(QString::fromUtf8("ヘルプファイルを開く"), this, [this] { open_help(); });
   help_menu_->addAction(QString::fromUtf8("ABOUT"), this, [this] { show_about(); });
+  // A key held while a menu opens would go on acting under it.
+  for (QMenu* menu : {game_menu_, help_menu_}) connect(menu, &QMenu::aboutToShow, this, [this] { keys_.release_all(); });
 
   // The client area keeps its size; the window is as large as it and the menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   ask_text = [this](const QString& prompt, const QString& title) {
-    return QInputDialog::getText(this, title, prompt);  // Cancel gives an empty text
+    QInputDialog box(this);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setOkButtonText("OK");
+    box.setCancelButtonText(QString::fromUtf8("キャンセル"));
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();  // Cancel gives an empty text
   };
 
   timer_.setTimerType(Qt::PreciseTimer);
@@ -106,6 +131,7 @@ MainWindow::MainWindow(const QString& folder, int zoom)
 
 MainWindow::~MainWindow() {
   timer_.stop();
+  delete help_;  // while this window is still whole: closing the help hands it the keys
   qApp->removeEventFilter(this);
 }
 
@@ -132,7 +158,10 @@ void MainWindow::start_game() { v2::GameStart(); }
 void MainWindow::select_stage() {
   const QString answer = ask_text(QString::fromUtf8("ステージ選択"), QString::fromUtf8("裏技"));
   take_keys_back();
-  v2::StageSelect(stage_from_answer(answer.toStdString()));
+  bool has_number = false;
+  const int32_t stage = stage_from_answer(answer.toStdString(), &has_number);
+  // Cancel or a word asked for no stage: nothing is told when there is no stage 0.
+  v2::StageSelect(stage, has_number);
 }
 
 void MainWindow::take_keys_back() {
@@ -158,8 +187,9 @@ void MainWindow::open_help() {
   const QByteArray bytes = file.read(HELP_MAX_BYTES + 1);  // the file may have grown since
   if (bytes.size() > HELP_MAX_BYTES) return refuse("larger than any help document");
   const QString html = QString::fromUtf8(bytes);
+  if (const char* why = help_too_complex(html)) return refuse(why);
   if (!help_) {
-    help_ = new HelpBrowser(this);
+    help_ = new HelpBrowser(this, [this] { take_keys_back(); });
     help_->setWindowFlags(Qt::Window);
     help_->setWindowTitle(QString::fromUtf8("Vextor Sports 2 ヘルプ"));
     help_->setOpenLinks(false);  // a link would open a document that could show nothing
@@ -182,11 +212,13 @@ void MainWindow::open_help() {
   help_->setHtml(html);
   help_->show();
   help_->raise();
+  help_->activateWindow();  // so that Escape reaches it, with or without a window manager
 }
 
 void MainWindow::show_about() {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("ABOUT"),
                   QString::fromUtf8(CAPTION) + "\n" + QString::fromUtf8(ABOUT_CREDIT), QMessageBox::Ok, this);
+  box.setEscapeButton(QMessageBox::Ok);
   box.exec();
   take_keys_back();
 }
@@ -198,12 +230,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;  // left and other buttons do nothing
   }
   if (watched == labels_[0] && type == QEvent::MouseButtonDblClick) return true;
-  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && QApplication::activeWindow() == this) {
-    keys_.key_event(*static_cast<QKeyEvent*>(event));  // seen again as it climbs to parents: harmless
+  // A release always counts (the key is up, whoever had it); a press only while the keys are
+  // the game's. Each is seen again as it climbs to parents: harmless.
+  if (type == QEvent::KeyRelease || (type == QEvent::KeyPress && game_has_keys())) {
+    keys_.key_event(*static_cast<QKeyEvent*>(event));
     return false;
   }
   if (watched == this && type == QEvent::WindowDeactivate) keys_.release_all();
   return false;
+}
+
+bool MainWindow::game_has_keys() const {
+  // Not while a menu is open or the menu bar is walked with the keys after Alt, nor while a
+  // box or the help is the active window.
+  return QApplication::activeWindow() == this && !QApplication::activePopupWidget() &&
+         !QApplication::activeModalWidget() && !menuBar()->activeAction();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -73,6 +73,7 @@ class MainWindow : public QMainWindow, public v2::Machine {
 
  private:
   void take_keys_back();  // after a box of ours closes: this window is the active one again
+  bool game_has_keys() const;  // a key pressed now is the game's
   QLabel* make_label(QWidget* parent, int x, int y, int w, int h, int pixel_size, bool bold, QColor colour);
 
   QString folder_;

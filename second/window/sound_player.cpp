@@ -1,12 +1,31 @@
 #include "second/window/sound_player.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_file.h"
 
 namespace v2window {
+
+namespace {
+
+// Why the sound file cannot be opened, as the system says it; empty when it can. Only a plain
+// file is opened: a pipe or a device in its place would hold the game on opening it.
+std::string sound_file_fault(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return "not a plain file";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::strerror(errno);
+  std::fclose(file);
+  return {};
+}
+
+}  // namespace
 
 SoundPlayer::SoundPlayer(std::string folder) : folder_(std::move(folder)) {}
 
@@ -33,12 +52,12 @@ void SoundPlayer::play(const char* file_name) {
     uint32_t size = 0;
     platform::WaveFormat format;
     std::vector<uint8_t> data;
-    // Only a plain file: a pipe or a device in its place would hold the game on opening it.
-    std::error_code status_error;
-    if (std::filesystem::is_regular_file(path, status_error) &&
-        platform::read_wave_file(path.c_str(), &size, &format, &data) == 0)
+    const std::string why = sound_file_fault(path);
+    if (why.empty() && platform::read_wave_file(path.c_str(), &size, &format, &data) == 0)
       buffer = platform::sound_buffer_create(format, data.data(), size);
-    if (buffer < 0) std::fprintf(stderr, "Vextor2: cannot play the sound %s\n", path.c_str());
+    if (buffer < 0)
+      std::fprintf(stderr, "Vextor2: cannot play the sound %s: %s\n", path.c_str(),
+                   why.empty() ? "not a WAVE file the sound output can play" : why.c_str());
     loaded_.push_back({file_name, buffer});
   }
   if (buffer < 0) return;

@@ -13,7 +13,7 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-int32_t stage_from_answer(const std::string& answer) {
+int32_t stage_from_answer(const std::string& answer, bool* has_number) {
   // Blanks may stand anywhere inside the number ("1 2" is 12); the first other character
   // that cannot continue it ends it.
   std::string number;
@@ -37,6 +37,7 @@ int32_t stage_from_answer(const std::string& answer) {
       break;
     }
   }
+  if (has_number) *has_number = any_digit;
   if (!any_digit) return 0;
   // An exponent counts only with at least one digit after it.
   if (i < answer.size() && (answer[i] == 'e' || answer[i] == 'E')) {

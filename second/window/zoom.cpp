@@ -1,5 +1,7 @@
 #include "second/window/zoom.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,37 @@ int chosen(int argc, char** argv, const char* environment_value, std::string& ig
 }
 
 }  // namespace
+
+std::string whole_scale_factors(const std::string& factors) {
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(factors.find(';', start), factors.size());
+    const std::string entry = factors.substr(start, end - start);
+    const size_t equals = entry.find('=');
+    const size_t value_at = equals == std::string::npos ? 0 : equals + 1;
+    const char* value = entry.c_str() + value_at;
+    char* value_end = nullptr;
+    const double factor = std::strtod(value, &value_end);
+    if (value_end != value && *value_end == 0 && std::isfinite(factor)) {
+      const double whole = std::clamp(std::floor(factor + 0.5), 1.0, 64.0);
+      out += entry.substr(0, value_at) + std::to_string(int(whole));
+    } else {
+      out += entry;
+    }
+    if (end == factors.size()) break;
+    out += ';';
+    start = end + 1;
+  }
+  return out;
+}
+
+void round_desktop_scale() {
+  for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+    if (const char* value = std::getenv(name)) setenv(name, whole_scale_factors(value).c_str(), 1);
+  // Given in the environment, this would win over the program's own choice.
+  setenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round", 1);
+}
 
 int zoom_from(int argc, char** argv, const char* environment_value, std::string* complaint) {
   std::string ignored;

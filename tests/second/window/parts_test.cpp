@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QFile>
 #include <QKeyEvent>
 
 #include "platform/sound/mixer.h"
+#include "second/window/help_check.h"
 #include "second/window/help_place.h"
 #include "second/window/key_state.h"
 #include "second/window/sound_player.h"
@@ -121,7 +123,18 @@ TEST(Zoom, CommandLineBeforeEnvironmentAndOnlyWholeFactorsOneToEight) {
   }
 }
 
-TEST(HelpPlace, BesideTheGameWhereItFitsAndAlwaysInsideTheFreeArea) {
+TEST(Zoom, DesktopScaleFactorsBecomeWholeOnes) {
+  struct Case {
+    const char* factors;
+    const char* whole;
+  } cases[] = {
+      {"1.5", "2"}, {"1.25", "1"}, {"2", "2"}, {"0.5", "1"}, {"2.5;1.4", "3;1"},
+      {"DP-1=1.5;HDMI-1=1", "DP-1=2;HDMI-1=1"}, {"", ""}, {"big", "big"}, {"1e9", "64"}, {"nan", "nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(whole_scale_factors(c.factors), c.whole) << c.factors;
+}
+
+TEST(HelpPlace, BesideTheGameNarrowedRatherThanOverItAndAlwaysInsideTheFreeArea) {
   const QSize help(528, 630);
   struct Case {
     const char* what;
@@ -129,17 +142,62 @@ TEST(HelpPlace, BesideTheGameWhereItFitsAndAlwaysInsideTheFreeArea) {
   } cases[] = {
       {"to the right", {0, 0, 1280, 960}, {100, 100, 321, 230}, {429, 100, 528, 630}},
       {"to the left at the right edge", {0, 0, 1280, 960}, {900, 100, 321, 230}, {364, 100, 528, 630}},
-      {"no room either side: at the right edge", {0, 0, 800, 700}, {0, 0, 321, 230}, {272, 0, 528, 630}},
+      {"centred, room for neither: narrowed on the right", {0, 0, 1280, 960}, {479, 0, 321, 230},
+       {808, 0, 472, 630}},
+      {"narrowed on the wider left", {0, 0, 1000, 960}, {500, 0, 321, 230}, {0, 0, 492, 630}},
+      {"zoom 3, centred: no side wide enough, over the labels", {0, 0, 1280, 960}, {160, 0, 961, 650},
+       {752, 0, 528, 630}},
       {"low on the screen: raised", {0, 0, 1280, 960}, {100, 800, 321, 230}, {429, 330, 528, 630}},
       {"above the screen's top: lowered", {0, 0, 1280, 960}, {100, -50, 321, 230}, {429, 0, 528, 630}},
       {"below a panel", {0, 30, 1280, 930}, {100, 0, 321, 230}, {429, 30, 528, 630}},
-      {"a screen smaller than the help", {0, 0, 640, 480}, {0, 0, 321, 230}, {112, 0, 528, 480}},
+      {"a screen lower than the help", {0, 0, 640, 480}, {0, 0, 321, 230}, {329, 0, 311, 480}},
       {"a second screen", {1280, 0, 1280, 1024}, {1300, 50, 321, 230}, {1629, 50, 528, 630}},
+      {"a screen narrower than the help: over the game", {0, 0, 400, 480}, {0, 0, 321, 230}, {0, 0, 400, 480}},
   };
   for (const Case& c : cases) {
     const QRect got = help_place(c.game, help, c.free);
     EXPECT_EQ(got, c.place) << c.what << ": " << got.x() << "," << got.y() << " " << got.width() << "x" << got.height();
     EXPECT_TRUE(c.free.contains(got)) << c.what;
+    // Over the game only where the screen has no side wide enough.
+    EXPECT_EQ(got.intersects(c.game), std::string(c.what).find("over") != std::string::npos) << c.what;
+  }
+}
+
+// Documents the viewer lays out in a moment pass; those it would spend seconds on do not.
+TEST(HelpCheck, RefusesWhatTheViewerCannotLayOutInAMoment) {
+  auto repeat = [](const char* piece, int n) {
+    QString out;
+    for (int i = 0; i < n; ++i) out += QString::fromUtf8(piece);
+    return out;
+  };
+  auto table = [&](int rows, int columns) {
+    return "<table>" + repeat(qPrintable("<tr>" + repeat("<td>a</td>", columns) + "</tr>"), rows) + "</table>";
+  };
+  QFile shipped(V2_HELP_FILE);
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  struct Case {
+    const char* what;
+    QString html;
+    bool shown;
+  } cases[] = {
+      {"the shipped help", QString::fromUtf8(shipped.readAll()), true},
+      {"20 tables inside each other", repeat("<table><tr><td>x", 20) + repeat("</td></tr></table>", 20), false},
+      {"8 tables inside each other", repeat("<table><tr><td>x", 8) + repeat("</td></tr></table>", 8), true},
+      {"unclosed tables", repeat("<table><tr><td>x", 20), false},
+      {"a flat table of 100 x 500 cells", table(500, 100), false},
+      {"a flat table of 50 x 80 cells", table(80, 50), true},
+      {"a hundred small tables one after another", repeat(qPrintable(table(4, 5)), 100), true},
+      {"a table of 40 x 50 cells in 4 others", repeat("<table><tr><td>", 4) + table(50, 40), false},
+      {"spans open inside each other", repeat("<span>x", 100), false},
+      {"lists inside each other", repeat("<ul><li>x", 100), false},
+      {"spans closed again", repeat("<span>x</span><b>y</B>", 5000), true},
+      {"paragraphs and items left open", repeat("<p>x<li>y<br>", 10000), true},
+      {"tables in a comment", "<!--" + repeat("<table>", 100) + "-->", true},
+      {"a '>' inside an attribute", "<a title=\"a > b\">" + repeat("<img src=\"x\">", 100) + "</a>", true},
+  };
+  for (const Case& c : cases) {
+    const char* why = help_too_complex(c.html);
+    EXPECT_EQ(why == nullptr, c.shown) << c.what << ": " << (why ? why : "shown");
   }
 }
 

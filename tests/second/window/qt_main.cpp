@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "second/window/zoom.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   const bool x_server = platform_name && std::strcmp(platform_name, "xcb") == 0;
   // Offscreen unless the X server is asked for and there; the XServer tests skip without it.
   if (!platform_name || (x_server && !std::getenv("DISPLAY"))) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // As the program does: the Scale tests run with fractional desktop scales in the environment.
+  v2window::round_desktop_scale();
   QApplication app(argc, argv);
   platform::HeadlessHost host;  // sound output rendered to memory
   platform::set_host(&host);

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "second/window/picture_store.h"
@@ -197,27 +199,34 @@ TEST_F(WindowSession, RightClickOnLabel1SelectsTheAnswersStage) {
     const char* answer;
     const char* label1;  // after the answer
     int stage;
-    bool told_not_loaded;
+    const char* label2;  // after the answer
   } cases[] = {
-      {"12", "STAGE 12", 12, false},  // even without a game started
-      {"", "STAGE 0", 0, false},       // Cancel
-      {"abc", "STAGE 0", 0, false},
-      {" 1 stage", "STAGE 1", 1, false},
-      {"99999", "STAGE 1", 1, true},  // beyond 16 bits: nothing changes
-      {"13", "STAGE 1", 1, true},     // no file: nothing changes
+      {"12", "STAGE 12", 12, "残☆: 1"},  // even without a game started
+      {"", "STAGE 0", 0, "残☆: 1"},       // Cancel: stage 0, while there is one
+      {"abc", "STAGE 0", 0, "残☆: 1"},
+      {" 1 stage", "STAGE 1", 1, "残☆: 2"},
+      {"99999", "STAGE 1", 1, v2::TEXT_NOT_LOADED},  // beyond 16 bits: nothing changes
+      {"13", "STAGE 1", 1, v2::TEXT_NOT_LOADED},     // no file: nothing changes
+      {"1", "STAGE 1", 1, "残☆: 2"},
+      {"0", "STAGE 1", 1, v2::TEXT_NOT_LOADED},  // asked for by its number, and gone
+      {"1", "STAGE 1", 1, "残☆: 2"},
+      {"", "STAGE 1", 1, "残☆: 2"},  // Cancel without a stage 0: nothing visible changes
+      {"abc", "STAGE 1", 1, "残☆: 2"},
   };
   for (const Case& c : cases) {
+    if (c.answer == std::string("0")) std::filesystem::remove(path("stage0.dat"));
     answer = QString::fromUtf8(c.answer);
+    testing::internal::CaptureStderr();
     QTest::mouseClick(w.label(1), Qt::RightButton);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(text(1), c.label1) << c.answer;
     EXPECT_EQ(v2::game.Stage, c.stage) << c.answer;
-    if (c.told_not_loaded) {
-      EXPECT_EQ(text(2), v2::TEXT_NOT_LOADED) << c.answer;
-    }
+    EXPECT_EQ(text(2), c.label2) << c.answer;
+    EXPECT_EQ(said.empty(), c.label2 != std::string(v2::TEXT_NOT_LOADED)) << c.answer << ": " << said;
     EXPECT_TRUE(w.ticking()) << c.answer;
     EXPECT_TRUE(game_menu_on(w)) << c.answer;
   }
-  EXPECT_EQ(asked, 6);
+  EXPECT_EQ(asked, 11);
   EXPECT_EQ(prompt.toStdString(), "ステージ選択");
   EXPECT_EQ(title.toStdString(), "裏技");
 }
@@ -324,6 +333,137 @@ TEST_F(WindowSession, AboutBoxHasItsTitleTwoLinesAndOneOkButton) {
   EXPECT_TRUE(ok_button);
 }
 
+// A next stage that cannot be read: the cleared stage shows again, the keys stop, and the
+// Game menu is back for a new game.
+TEST_F(WindowSession, AMissingNextStageEndsTheGameOnTheClearedStage) {
+  write_stage(1, STAGE_ONE_STAR, 3, 7);
+  MainWindow& w = open();
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  key_down(Qt::Key_Right);
+  const bool ended = wait_for([&] { return game_menu_on(w); });
+  key_up(Qt::Key_Right);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(text(1), "STAGE 1");
+  EXPECT_EQ(text(2), v2::TEXT_NOT_LOADED);
+  EXPECT_FALSE(w.ticking());
+  EXPECT_GT(not_black(w.view()->shown()), 192 * 192 / 2);  // not the wipe's black
+  const QImage cleared = w.view()->shown();
+  key_down(Qt::Key_Left);
+  QTest::qWait(60);
+  key_up(Qt::Key_Left);
+  EXPECT_EQ(w.view()->shown(), cleared);
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  EXPECT_EQ(text(2), "残☆: 1");
+  EXPECT_TRUE(w.ticking());
+}
+
+// While a menu or the menu bar has the keys, the game reads none of them.
+TEST_F(WindowSession, KeysForAnOpenMenuNeverReachTheGame) {
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  MainWindow& w = open();
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  key_down(Qt::Key_Q);  // the first action is spent
+  key_up(Qt::Key_Q);
+  ASSERT_TRUE(wait_for([] { return v2::game.ActCount == 1; }));
+  auto menu_key = [&](Qt::Key k) {
+    QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    QTest::keyPress(to, k);
+    QTest::qWait(80);  // several ticks
+    QTest::keyRelease(to, k);
+    QTest::qWait(30);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  } cases[] = {
+      {"ヘルプ opened with the mouse",
+       [&] {
+         QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, w.menuBar()->actionGeometry(w.help_menu()->menuAction()).center());
+       }},
+      {"the menu bar after Alt", [&] { QTest::keyClick(&w, Qt::Key_Alt); }},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    ASSERT_TRUE(wait_for([&] { return QApplication::activePopupWidget() || w.menuBar()->activeAction(); }, 5)) << c.what;
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Q}) menu_key(k);
+    EXPECT_EQ(v2::game.ActCount, 1) << c.what;
+    EXPECT_EQ(v2::game.FallDir, 1) << c.what;
+    EXPECT_EQ(v2::game.ChX, 3) << c.what;
+    while (QApplication::activePopupWidget() || w.menuBar()->activeAction()) menu_key(Qt::Key_Escape);
+  }
+  // The menus closed, the keys are the game's again.
+  key_down(Qt::Key_Right);
+  EXPECT_TRUE(wait_for([] { return v2::game.ChX == 4; }));
+  key_up(Qt::Key_Right);
+}
+
+// Escape closes the help and the About box, which need no window manager's frame for it,
+// and the keys come back to the game.
+TEST_F(WindowSession, EscapeClosesTheHelpAndTheAboutBox) {
+  std::filesystem::copy_file(V2_HELP_FILE, path(HELP_FILE));
+  MainWindow& w = open();
+  action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  ASSERT_NE(w.help_window(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.help_window(), 5000));
+  QTest::keyClick(w.help_window(), Qt::Key_Escape);
+  EXPECT_FALSE(w.help_window()->isVisible());
+  EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == &w; }, 5));
+
+  bool escaped = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+    escaped = QApplication::activeModalWidget() == nullptr;
+  });
+  QTimer::singleShot(3000, [] {  // a box Escape did not close would hold the test for ever
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+  });
+  w.show_about();
+  EXPECT_TRUE(escaped);
+}
+
+// The stage selection's buttons in the language of its title and prompt.
+TEST_F(WindowSession, TheStageSelectionAsksInJapanese) {
+  MainWindow& w = open();
+  QStringList buttons;
+  QString title, prompt;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    title = box->windowTitle(), prompt = box->labelText();
+    for (QPushButton* b : box->findChildren<QPushButton*>()) buttons << b->text();
+    box->reject();
+  });
+  w.select_stage();
+  EXPECT_EQ(title.toStdString(), "裏技");
+  EXPECT_EQ(prompt.toStdString(), "ステージ選択");
+  buttons.sort();
+  EXPECT_EQ(buttons.join(",").toStdString(), "OK,キャンセル");
+  EXPECT_EQ(text(2), "");  // Cancel: nothing changed
+}
+
+// Under a fractional desktop scale (the ".scale" and ".screen-scale" runs set one) every
+// pixel of the game is still a whole square of screen pixels.
+TEST(Scale, AFractionalDesktopScaleBecomesAWholeOne) {
+  MainWindow w(QString(), 1);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
+  const qreal ratio = w.devicePixelRatioF();
+  EXPECT_EQ(ratio, std::round(ratio));
+  if (std::getenv("QT_SCALE_FACTOR") || std::getenv("QT_SCREEN_SCALE_FACTORS")) {
+    EXPECT_EQ(ratio, 2);  // 1.5 rounded half up
+  }
+  const int r = int(ratio);
+  const QImage shown = w.view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(192, 192) * r);
+  const QImage title = PictureStore().title();
+  for (int y = 0; y < 192; y += 3)
+    for (int x = 0; x < 192; x += 5)
+      for (int k = 0; k < r * r; ++k)
+        ASSERT_EQ(shown.pixel(r * x + k % r, r * y + k / r), title.pixel(x, y)) << x << "," << y;
+  // The labels' text is drawn at the same whole factor.
+  EXPECT_EQ(w.label(1)->grab().size(), QSize(105, 25) * r);
+}
+
 // Through the real X connection: a frame the game shows is on the screen before the event
 // loop runs again, as it must be while an animation holds the loop.
 class XServer : public WindowSession {};
@@ -379,6 +519,20 @@ TEST_F(XServer, TheGameTakesTheKeysAgainAfterTheStageSelectionAndTheAboutBox) {
   key_down(Qt::Key_Right);  // held: the first tick's action is spent, the next one walks
   EXPECT_TRUE(wait_for([] { return v2::game.ChX == 4; }, 5));
   key_up(Qt::Key_Right);
+}
+
+// Without a window manager the help has no frame to close it by: it takes the keys when it
+// opens, Escape closes it, and the game has the keys again.
+TEST_F(XServer, TheHelpTakesTheKeysAndEscapeHandsThemBack) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  std::filesystem::copy_file(V2_HELP_FILE, path(HELP_FILE));
+  MainWindow& w = open();
+  action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  ASSERT_NE(w.help_window(), nullptr);
+  ASSERT_TRUE(wait_for([&] { return QApplication::activeWindow() == w.help_window(); }, 5));
+  QTest::keyClick(w.help_window(), Qt::Key_Escape);
+  EXPECT_FALSE(w.help_window()->isVisible());
+  EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == &w; }, 5));
 }
 
 }  // namespace
