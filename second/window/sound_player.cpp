@@ -52,12 +52,16 @@ void SoundPlayer::play(const char* file_name) {
     uint32_t size = 0;
     platform::WaveFormat format;
     std::vector<uint8_t> data;
-    const std::string why = sound_file_fault(path);
-    if (why.empty() && platform::read_wave_file(path.c_str(), &size, &format, &data) == 0)
-      buffer = platform::sound_buffer_create(format, data.data(), size);
-    if (buffer < 0)
-      std::fprintf(stderr, "Vextor2: cannot play the sound %s: %s\n", path.c_str(),
-                   why.empty() ? "not a WAVE file the sound output can play" : why.c_str());
+    std::string why = sound_file_fault(path);
+    if (why.empty()) {
+      if (platform::read_wave_file(path.c_str(), &size, &format, &data) != 0)
+        why = "not a WAVE file";
+      else if (const char* unplayable = platform::unplayable_reason(format, size))
+        why = unplayable;
+      else if ((buffer = platform::sound_buffer_create(format, data.data(), size)) < 0)
+        why = "the sound output refused it";
+    }
+    if (buffer < 0) std::fprintf(stderr, "Vextor2: cannot play the sound %s: %s\n", path.c_str(), why.c_str());
     loaded_.push_back({file_name, buffer});
   }
   if (buffer < 0) return;

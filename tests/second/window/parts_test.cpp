@@ -242,7 +242,10 @@ TEST(Sounds, ANewSoundCutsThePlayingOneAndAMissingFileOrAPipePlaysNothing) {
   sounds.play("item.wav");  // read once, started again from its beginning
   EXPECT_EQ(sounds.playing_buffer(), first);
   EXPECT_EQ(platform::sound_buffer_position(first), 0u);
+  testing::internal::CaptureStderr();
   sounds.play("missing.wav");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("missing.wav: No such file or directory"), std::string::npos) << said;
   EXPECT_EQ(sounds.playing_buffer(), first);
   EXPECT_EQ(platform::sound_buffer_playing(first), 1);
 
