@@ -97,10 +97,8 @@ void centre_view() {
 void show_cleared_stage() {
   const Picture stage{PictureKind::STAGE, 0}, frame{PictureKind::FRAME, 0};
   const int x = cell_x(game.ChX), y = cell_y(game.ChY);
-  machine().copy(stage, x, y, {PictureKind::MAP_PIC, 0}, 0, 0, CELL_PIXELS, CELL_PIXELS,
-                 RasterOp::SRCCOPY);
-  machine().copy(frame, 0, 0, stage, 0, 0, STAGE_PICTURE_WIDTH, STAGE_PICTURE_HEIGHT,
-                 RasterOp::SRCCOPY);
+  machine().copy(stage, x, y, {PictureKind::MAP_PIC, 0}, 0, 0, CELL_PIXELS, CELL_PIXELS, RasterOp::SRCCOPY);
+  machine().copy(frame, 0, 0, stage, 0, 0, STAGE_PICTURE_WIDTH, STAGE_PICTURE_HEIGHT, RasterOp::SRCCOPY);
   draw_character(frame, x, y);
   centre_view();
   NowfOn();

@@ -10,9 +10,9 @@ namespace {
 // Elements that hold no content, or that the next one of their kind (or their parent's end)
 // closes: neither nests however often it stands unclosed.
 bool nests(const QString& name) {
-  static const char* const flat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                     "param", "source", "track", "wbr", "p", "li", "dt", "dd", "tr", "td", "th",
-                                     "thead", "tbody", "tfoot", "option", "!doctype"};
+  static const char* const flat[] = {"area", "base",  "br",     "col",   "embed", "hr",    "img",    "input",   "link",
+                                     "meta", "param", "source", "track", "wbr",   "p",     "li",     "dt",      "dd",
+                                     "tr",   "td",    "th",     "thead", "tbody", "tfoot", "option", "!doctype"};
   for (const char* f : flat)
     if (name == QLatin1String(f)) return false;
   return true;

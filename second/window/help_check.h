@@ -7,7 +7,7 @@
 
 namespace v2window {
 
-constexpr int HELP_MAX_NESTING = 64;       // elements open inside each other
+constexpr int HELP_MAX_NESTING = 64;        // elements open inside each other
 constexpr long HELP_MAX_TABLE_WORK = 6000;  // table cells, each weighing double for every table around its own
 
 // open_help: nullptr when the document can be shown, else why not (one plain phrase).

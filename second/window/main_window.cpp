@@ -60,10 +60,8 @@ class HelpBrowser : public QTextBrowser {
  protected:
   // Escape closes it: without a window manager there is no frame to close it by.
   void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-      close();
-    else
-      QTextBrowser::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
+    else QTextBrowser::keyPressEvent(event);
   }
   void hideEvent(QHideEvent* event) override {
     QTextBrowser::hideEvent(event);
@@ -103,7 +101,8 @@ MainWindow::MainWindow(const QString& folder, int zoom)
   help_menu_->addAction(QString::fromUtf8("ヘルプファイルを開く"), this, [this] { open_help(); });
   help_menu_->addAction(QString::fromUtf8("ABOUT"), this, [this] { show_about(); });
   // A key held while a menu opens would go on acting under it.
-  for (QMenu* menu : {game_menu_, help_menu_}) connect(menu, &QMenu::aboutToShow, this, [this] { keys_.release_all(); });
+  for (QMenu* menu : {game_menu_, help_menu_})
+    connect(menu, &QMenu::aboutToShow, this, [this] { keys_.release_all(); });
 
   // The client area keeps its size; the window is as large as it and the menu bar.
   layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -54,10 +54,8 @@ void SoundPlayer::play(const char* file_name) {
     std::vector<uint8_t> data;
     std::string why = sound_file_fault(path);
     if (why.empty()) {
-      if (platform::read_wave_file(path.c_str(), &size, &format, &data) != 0)
-        why = "not a WAVE file";
-      else if (const char* unplayable = platform::unplayable_reason(format, size))
-        why = unplayable;
+      if (platform::read_wave_file(path.c_str(), &size, &format, &data) != 0) why = "not a WAVE file";
+      else if (const char* unplayable = platform::unplayable_reason(format, size)) why = unplayable;
       else if ((buffer = platform::sound_buffer_create(format, data.data(), size)) < 0)
         why = "the sound output refused it";
     }

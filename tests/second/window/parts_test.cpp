@@ -5,18 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 
 #include "platform/sound/mixer.h"
 #include "second/window/help_check.h"
 #include "second/window/help_place.h"
 #include "second/window/key_state.h"
+#include "second/window/picture_store.h"
 #include "second/window/sound_player.h"
 #include "second/window/stage_answer.h"
 #include "second/window/zoom.h"
-#include "second/window/picture_store.h"
 
 namespace v2window {
 namespace {
@@ -128,8 +128,10 @@ TEST(Zoom, DesktopScaleFactorsBecomeWholeOnes) {
     const char* factors;
     const char* whole;
   } cases[] = {
-      {"1.5", "2"}, {"1.25", "1"}, {"2", "2"}, {"0.5", "1"}, {"2.5;1.4", "3;1"},
-      {"DP-1=1.5;HDMI-1=1", "DP-1=2;HDMI-1=1"}, {"", ""}, {"big", "big"}, {"1e9", "64"}, {"nan", "nan"},
+      {"1.5", "2"},   {"1.25", "1"},      {"2", "2"},
+      {"0.5", "1"},   {"2.5;1.4", "3;1"}, {"DP-1=1.5;HDMI-1=1", "DP-1=2;HDMI-1=1"},
+      {"", ""},       {"big", "big"},     {"1e9", "64"},
+      {"nan", "nan"},
   };
   for (const Case& c : cases) EXPECT_EQ(whole_scale_factors(c.factors), c.whole) << c.factors;
 }
@@ -142,10 +144,11 @@ TEST(HelpPlace, BesideTheGameNarrowedRatherThanOverItAndAlwaysInsideTheFreeArea)
   } cases[] = {
       {"to the right", {0, 0, 1280, 960}, {100, 100, 321, 230}, {429, 100, 528, 630}},
       {"to the left at the right edge", {0, 0, 1280, 960}, {900, 100, 321, 230}, {364, 100, 528, 630}},
-      {"centred, room for neither: narrowed on the right", {0, 0, 1280, 960}, {479, 0, 321, 230},
-       {808, 0, 472, 630}},
+      {"centred, room for neither: narrowed on the right", {0, 0, 1280, 960}, {479, 0, 321, 230}, {808, 0, 472, 630}},
       {"narrowed on the wider left", {0, 0, 1000, 960}, {500, 0, 321, 230}, {0, 0, 492, 630}},
-      {"zoom 3, centred: no side wide enough, over the labels", {0, 0, 1280, 960}, {160, 0, 961, 650},
+      {"zoom 3, centred: no side wide enough, over the labels",
+       {0, 0, 1280, 960},
+       {160, 0, 961, 650},
        {752, 0, 528, 630}},
       {"low on the screen: raised", {0, 0, 1280, 960}, {100, 800, 321, 230}, {429, 330, 528, 630}},
       {"above the screen's top: lowered", {0, 0, 1280, 960}, {100, -50, 321, 230}, {429, 0, 528, 630}},

@@ -202,7 +202,7 @@ TEST_F(WindowSession, RightClickOnLabel1SelectsTheAnswersStage) {
     const char* label2;  // after the answer
   } cases[] = {
       {"12", "STAGE 12", 12, "残☆: 1"},  // even without a game started
-      {"", "STAGE 0", 0, "残☆: 1"},       // Cancel: stage 0, while there is one
+      {"", "STAGE 0", 0, "残☆: 1"},      // Cancel: stage 0, while there is one
       {"abc", "STAGE 0", 0, "残☆: 1"},
       {" 1 stage", "STAGE 1", 1, "残☆: 2"},
       {"99999", "STAGE 1", 1, v2::TEXT_NOT_LOADED},  // beyond 16 bits: nothing changes
@@ -378,13 +378,15 @@ TEST_F(WindowSession, KeysForAnOpenMenuNeverReachTheGame) {
   } cases[] = {
       {"ヘルプ opened with the mouse",
        [&] {
-         QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, w.menuBar()->actionGeometry(w.help_menu()->menuAction()).center());
+         QTest::mouseClick(w.menuBar(), Qt::LeftButton, {},
+                           w.menuBar()->actionGeometry(w.help_menu()->menuAction()).center());
        }},
       {"the menu bar after Alt", [&] { QTest::keyClick(&w, Qt::Key_Alt); }},
   };
   for (const Case& c : cases) {
     c.open();
-    ASSERT_TRUE(wait_for([&] { return QApplication::activePopupWidget() || w.menuBar()->activeAction(); }, 5)) << c.what;
+    ASSERT_TRUE(wait_for([&] { return QApplication::activePopupWidget() || w.menuBar()->activeAction(); }, 5))
+        << c.what;
     for (Qt::Key k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Q}) menu_key(k);
     EXPECT_EQ(v2::game.ActCount, 1) << c.what;
     EXPECT_EQ(v2::game.FallDir, 1) << c.what;
