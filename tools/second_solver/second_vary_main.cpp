@@ -28,9 +28,9 @@ struct Scored {
 };
 
 struct Aim {
-  bool deep = false;  // also score dead ends
-  int keys = 40;      // least keys beyond this count against the stage
-  int stars = 48;     // at most this many stars
+  bool deep = false;   // also score dead ends
+  int keys = 40;       // least keys beyond this count against the stage
+  int stars = 48;      // at most this many stars
   double clutter = 0;  // taken off the score for each wall or spike inside the border
 };
 
