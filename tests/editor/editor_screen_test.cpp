@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor_fixture.h"
 #include "editor_script.h"
 #include "frame_fixture.h"
 #include "slot_picture.h"

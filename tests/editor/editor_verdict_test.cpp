@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "editor/verdict.h"
-#include "editor_fixture.h"
 #include "editor_script.h"
+#include "frame_fixture.h"
 #include "stage_solver.h"
 
 namespace {
