@@ -15,16 +15,18 @@ namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: second-solver [--show] [--analyse] FILE...\n"
+               "usage: second-solver [--show] [--analyse] [--table] FILE...\n"
                "FILE is a stage file (stageN.dat) or a stage source. Prints one line per stage:\n"
                "solvable or not, the least keys (R L walk, T turn; the first key after a start\n"
                "is the one the game ignores) and the resting states explored. Exit 0 only when\n"
-               "every stage is well formed, walled in and solvable.\n");
+               "every stage is well formed, walled in and solvable. --table (with --analyse)\n"
+               "ends with the measures as the README's table of stages.\n");
 }
 
 struct Entry {
   std::string name;
   v2::StageFile file;
+  std::string title, kind, idea;  // from a source; a stage file has only its name
 };
 
 void show(const Model& model, const Rest& r) {
@@ -39,7 +41,32 @@ void show(const Model& model, const Rest& r) {
 struct Measured {
   size_t keys;
   Analysis an;
+  int apart;  // cells to the nearest other stage, mirrored and flipped too
+  const Entry* entry;
 };
+
+std::string share(double s) {
+  char text[32];
+  if (s >= 0.9995) return "100%";
+  std::snprintf(text, sizeof text, s >= 0.01 ? "%.0f%%" : "%.2g%%", 100 * s);
+  return text;
+}
+
+// One row per stage: number, title, family, idea, keys, decisions, traps, late wrong moves,
+// random clears, dead ends, cells apart.
+void table(const std::vector<Measured>& m) {
+  std::printf(
+      "| # | Stage | Family | Idea | Keys | Decisions | Traps | Late | Random | Dead | Apart |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (size_t n = 0; n < m.size(); ++n) {
+    const Analysis& an = m[n].an;
+    const Entry& e = *m[n].entry;
+    std::printf("| %zu | %s | %s | %s | %zu | %d | %d | %ld | %s | %.0f%% | %d |\n", n + 1,
+                (e.title.empty() ? e.name : e.title).c_str(), e.kind.c_str(), e.idea.c_str(), m[n].keys, an.decisions,
+                an.trap_points, an.late_wrong_moves, share(an.random_clears).c_str(),
+                an.reachable ? 100.0 * an.dead_ends / an.reachable : 0.0, m[n].apart);
+  }
+}
 
 // How the measures rise over the stages in the order given.
 void summarise(const std::vector<Measured>& m) {
@@ -69,12 +96,13 @@ void summarise(const std::vector<Measured>& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool show_steps = false, analysis = false;
+  bool show_steps = false, analysis = false, as_table = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--show") show_steps = true;
     else if (a == "--analyse") analysis = true;
+    else if (a == "--table") analysis = as_table = true;
     else if (a == "-h" || a == "--help") { usage(); return 0; }
     else if (!a.empty() && a[0] == '-') { usage(); return 2; }
     else paths.push_back(a);
@@ -85,7 +113,8 @@ int main(int argc, char** argv) {
   std::vector<Entry> entries;
   for (const std::string& path : paths) {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".dat") == 0) {
-      Entry e{path, {}};
+      Entry e;
+      e.name = path;
       v2::StageFileRefusal refusal;
       if (!v2::read_stage_file(path, e.file, refusal)) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), v2::stage_file_refusal_text(refusal).c_str());
@@ -99,7 +128,8 @@ int main(int argc, char** argv) {
       if (!read_source_file(path, stages, errors)) all_ok = false;
       for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
       for (size_t n = 0; n < stages.size(); ++n)
-        entries.push_back({path + ": stage " + std::to_string(n + 1), stages[n].file});
+        entries.push_back({path + ": stage " + std::to_string(n + 1), stages[n].file, stages[n].title, stages[n].kind,
+                           stages[n].idea});
     }
   }
 
@@ -165,7 +195,7 @@ int main(int argc, char** argv) {
       if (nearest >= 0)
         std::printf("  nearest (mirrored and flipped too): %s, %d cells apart%s\n", entries[nearest].name.c_str(),
                     apart, apart < MIN_CELLS_APART ? ": a near copy" : "");
-      measures.push_back({sol.keys.size(), an});
+      measures.push_back({sol.keys.size(), an, apart, &e});
     }
     if (show_steps && sol.solvable) {
       Rest r = model.start();
@@ -181,5 +211,6 @@ int main(int argc, char** argv) {
     }
   }
   if (analysis && measures.size() > 1) summarise(measures);
+  if (as_table) table(measures);
   return all_ok ? 0 : 1;
 }
