@@ -1,7 +1,11 @@
 // Saving with F6 and what the saved file holds: the clean-up, the exact bytes, a failed write,
 // hand-made values, and playing what was saved to the end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -269,6 +273,42 @@ TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
     EXPECT_EQ(lock, 0);
   }
   EXPECT_TRUE(fixture.matches());
+}
+
+// When the file cannot be renamed aside (here an immutable file, which root cannot rename
+// either) nothing is written over it: SAVE FAILED shows, every edit stays, and standard error
+// says why.
+TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
+  GameHarness h(install_editor);
+  const std::string damaged = "stages drawn by hand\n";
+  h.write_file("usermap.dat", damaged);
+  auto set_immutable = [&](bool on) {
+    const int fd = ::open(h.path("usermap.dat").c_str(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
+  };
+  if (!set_immutable(true)) GTEST_SKIP() << "no immutable files here";
+  // Beside the start of the new stage, which F6 empties.
+  EditorScript script(h, open_editor() + presses({VK_RIGHT}) + presses({'7'}) + save);
+  int32_t edit_after_failure = -1;
+  script.observe = [&](GameHarness&) {
+    if (editor.save_failed) edit_after_failure = stored(1, 11, 10);
+  };
+  testing::internal::CaptureStderr();
+  h.run(200);
+  const std::string said = testing::internal::GetCapturedStderr();
+  set_immutable(false);
+  EXPECT_EQ(script.last_state, STATE_EDITING);
+  EXPECT_EQ(edit_after_failure, 7);
+  EXPECT_EQ(h.read_file("usermap.dat"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(h.path("usermap.dat.kept1")));
+  EXPECT_NE(said.find("cannot keep usermap.dat aside before writing over it: Operation not permitted\n"),
+            std::string::npos)
+      << said;
 }
 
 // The author's words are kept as they stand up to 4,095 bytes; longer ones are cut after the
