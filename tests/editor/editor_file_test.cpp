@@ -1,7 +1,7 @@
 // Saving with F6 and what the saved file holds: the clean-up, the exact bytes, a failed write,
 // hand-made values, and playing what was saved to the end.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
