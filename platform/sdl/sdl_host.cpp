@@ -10,6 +10,7 @@
 
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/sdl/graphics_driver.h"
 #include "platform/sdl/window_picture.h"
 
 namespace {
@@ -137,6 +138,7 @@ class SdlHost : public platform::Host {
       close_window();
       return 0;
     }
+    platform::keep_graphics_driver_loaded();
     SDL_ShowCursor(SDL_DISABLE);
     build_key_map();
     if (!joystick_ready_ && SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {
