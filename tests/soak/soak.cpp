@@ -1,9 +1,13 @@
 // A long random session of vextor3 on the headless host: random keys held for random times
 // in the menu and in play, broken by the stages' own solutions so that play gets through every
 // stage to the end; Escape now and then ends a run and the next one continues from the save.
-// Prints what was reached and the resident memory early and late in the session.
+// Prints what was reached and the resident memory at the start of each stage, compared after
+// the warm-up with the end of the session.
 //
 //   vextor3_soak FRAMES [SEED]    (scripts/soak runs it in the sanitizer build)
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,21 @@ long resident_kb() {
   return kb;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the program holds on the heap now: what a leak adds to, without what the allocator
+// keeps for later (the sanitizer's quarantine of freed blocks alone is up to 256 MB).
+long live_heap_kb() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
 int key_of(char action) {
   switch (action) {
     case 'L': return platform::VK_LEFT;
@@ -54,6 +73,30 @@ bool fresh_attempt(int start_x, int start_y) {
   return std::memcmp(world.stage_grid, world.stage_store[n], sizeof world.stage_grid) == 0;
 }
 
+// Memory each time a stage starts: the same point of the program every time.
+struct MemorySample {
+  long frame;
+  long resident_kb;  // what the system gives the process
+  long live_kb;      // what the program holds on the heap
+};
+
+// The largest growth of the heap allowed between the end of the warm-up and the end of the
+// session, per million frames (about 2 h 45 min of play at 100 passes a second), and the least
+// allowed whatever the length (what one stage start holds more than another).
+constexpr long GROWTH_KB_PER_MILLION_FRAMES = 4096;
+constexpr long GROWTH_KB_FLOOR = 1024;
+
+// The median of `field` over the samples taken from frame `from` up to `to`; 0 without any.
+long median_kb(const std::vector<MemorySample>& samples, long MemorySample::*field, long from, long to, size_t* count) {
+  std::vector<long> kb;
+  for (const MemorySample& s : samples)
+    if (s.frame >= from && s.frame < to) kb.push_back(s.*field);
+  *count = kb.size();
+  if (kb.empty()) return 0;
+  std::nth_element(kb.begin(), kb.begin() + kb.size() / 2, kb.end());
+  return kb[kb.size() / 2];
+}
+
 struct Soak {
   std::mt19937_64 random;
   long goal = 0;
@@ -62,7 +105,7 @@ struct Soak {
   // Figures of the whole session.
   long frames = 0, runs = 0, endings = 0, escapes = 0, clears = 0, misses = 0, give_ups = 0, screenshots = 0;
   std::set<int> reached;
-  long memory_early_kb = 0, memory_late_kb = 0;
+  std::vector<MemorySample> memory;
   std::string save;  // the save file carried from one run to the next
 
   // The run in progress.
@@ -95,11 +138,6 @@ struct Soak {
       h.stop();
       return;
     }
-    if (frames % 1024 == 0) {
-      const long kb = resident_kb();
-      if (frames <= goal / 10 && kb > memory_early_kb) memory_early_kb = kb;
-      if (frames >= goal - goal / 10 && kb > memory_late_kb) memory_late_kb = kb;
-    }
     // The pass before this one blocked through a flash of the view: a miss, a give-up or a clear.
     const bool blocked = h.host.now_ms() - pass_started_ms >= 2000;
     pass_started_ms = h.host.now_ms();
@@ -110,6 +148,7 @@ struct Soak {
         if (stage > 0 && world.stage_number == stage + 1) ++clears;
         stage = world.stage_number;
         reached.insert(stage);
+        memory.push_back({frames, resident_kb(), live_heap_kb()});
         start_x = world.piece_x;
         start_y = world.piece_y;
         new_attempt_plan();
@@ -222,12 +261,30 @@ int main(int argc, char** argv) {
               soak.escapes);
   std::printf("stages reached %zu of %d, clears %ld, misses %ld, give-ups %ld, screenshots %ld\n", soak.reached.size(),
               GAME_STAGES, soak.clears, soak.misses, soak.give_ups, soak.screenshots);
-  std::printf("resident memory: %.1f MB at the start, %.1f MB at the end\n", soak.memory_early_kb / 1024.0,
-              soak.memory_late_kb / 1024.0);
-  // Flat: no more than a few megabytes or a tenth above the start.
-  const long growth = soak.memory_late_kb - soak.memory_early_kb;
-  if (growth > 4096 && growth > soak.memory_early_kb / 10) {
-    std::printf("memory grew by %.1f MB\n", growth / 1024.0);
+  // The first fifth warms up (the allocators' pools and the sanitizer's quarantine fill); then
+  // the stage starts of the next tenth are compared with those of the last tenth. Resident
+  // memory is shown; the heap decides, as the sanitizer's quarantine moves resident memory by
+  // tens of megabytes either way.
+  const long goal = soak.goal, early_from = goal / 5, early_to = goal * 3 / 10, late_from = goal - goal / 10;
+  size_t early_count = 0, late_count = 0;
+  const long early = median_kb(soak.memory, &MemorySample::live_kb, early_from, early_to, &early_count);
+  const long late = median_kb(soak.memory, &MemorySample::live_kb, late_from, goal + 1, &late_count);
+  const long early_resident = median_kb(soak.memory, &MemorySample::resident_kb, early_from, early_to, &early_count);
+  const long late_resident = median_kb(soak.memory, &MemorySample::resident_kb, late_from, goal + 1, &late_count);
+  if (early_count < 3 || late_count < 3) {
+    std::printf("memory: too few stage starts to compare (%zu after the warm-up, %zu at the end)\n", early_count,
+                late_count);
+    return 0;
+  }
+  const long span = goal * 3 / 4;  // frames between the middles of the two stretches
+  const long allowed = std::max(GROWTH_KB_FLOOR, GROWTH_KB_PER_MILLION_FRAMES * span / 1000000);
+  std::printf(
+      "memory at a stage start, medians of %zu after the warm-up and %zu at the end: heap %.1f MB and %.1f MB "
+      "(growth %+.2f MB, at most %.2f MB allowed), resident %.1f MB and %.1f MB\n",
+      early_count, late_count, early / 1024.0, late / 1024.0, (late - early) / 1024.0, allowed / 1024.0,
+      early_resident / 1024.0, late_resident / 1024.0);
+  if (late - early > allowed) {
+    std::printf("the heap grew by %.2f MB over %ld frames\n", (late - early) / 1024.0, span);
     return 1;
   }
   return 0;
