@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# menu_entries.sh SOURCE_DIR GEN_DIR PROGRAM...
+# menu_entries.sh GEN_DIR PROGRAM...
 # The desktop's view of the programs: each menu entry and the metainfo pass the validators the
 # desktops use, and each entry names its program, the icon drawn for it at every size of the
 # icon theme, and the window class the program gives itself; each program has a clean manual
 # page, and the metainfo lists every entry and program.
 set -u
-source_dir="$1"
-gen_dir="$2"
-shift 2
+gen_dir="$1"
+shift
 metainfo="$gen_dir/net.vextor.vextor.metainfo.xml"
 passed=0
 failed=0
@@ -32,12 +31,12 @@ check "appstreamcli validate" "$(appstreamcli validate --no-net --no-color "$met
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 
 for program in "$@"; do
-  entry="$source_dir/$program.desktop"
+  entry="$gen_dir/$program.desktop"
   check "desktop-file-validate $program.desktop" "$(desktop-file-validate "$entry" 2>&1)"
   key() { sed -n "s/^$1=//p" "$entry"; }
   exec_word="$(key Exec)"
   exec_word="${exec_word%% *}"
-  check "$program.desktop Exec" "$([ "$exec_word" = "$program" ] || echo "runs '$exec_word'")"
+  check "$program.desktop Exec" "$([ "${exec_word##*/}" = "$program" ] && [ "${exec_word:0:1}" = / ] || echo "runs '$exec_word'")"
   check "$program.desktop StartupWMClass" "$([ "$(key StartupWMClass)" = "$program" ] || echo "'$(key StartupWMClass)', the program names its window '$program'")"
   check "$program.desktop Categories" "$(key Categories | grep -q '^Game;LogicGame;$' || echo "'$(key Categories)'")"
   icon="$(key Icon)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # package.sh BUILD_DIR VERSION
 # Builds the Debian package from the build and checks it as apt and Debian see it: every
-# program, its menu entry, icon and manual page and the data under /usr, nothing elsewhere,
-# the run-time packages among the dependencies, and no lintian error.
+# program, its menu entry (running it from /usr/games), icon and manual page and the data under
+# /usr, nothing elsewhere, the run-time packages among the dependencies, and no lintian error.
 set -u
 build="$1"
 version="$2"
@@ -38,6 +38,10 @@ for program in vextor3 zolbrook Vextor2; do
 done
 for path in "${wanted[@]}"; do
   check "$path" "$(grep -qx "\./$path" "$work/files" || echo "not in the package")"
+done
+for program in vextor3 zolbrook Vextor2; do
+  exec_line="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$program.desktop" | grep '^Exec=')"
+  check "$program's menu entry runs /usr/games/$program" "$([ "$exec_line" = "Exec=/usr/games/$program" ] || echo "$exec_line")"
 done
 check "everything under /usr" "$(grep -v '^\./$\|^\./usr/' "$work/files" | head -n 3)"
 
