@@ -1,5 +1,5 @@
-// What a shipped stage of Vextor2 must meet beyond being solvable: the measures that keep
-// filler out of the set. The stage test and the solver's analysis both read them here.
+// What the shipped stages of Vextor2 must meet beyond being solvable: the measures that keep
+// filler and near copies out and make the set rise. The stage test and the solver read them here.
 #pragma once
 
 namespace second {
