@@ -32,6 +32,7 @@ struct Aim {
   int keys = 40;       // least keys beyond this count against the stage
   int stars = 48;      // at most this many stars
   double clutter = 0;  // taken off the score for each wall or spike inside the border
+  double lone = 0;     // taken off again for each of them with no like neighbour beside or above
 };
 
 Scored score(const v2::StageFile& f, const Aim& aim) {
@@ -54,7 +55,12 @@ Scored score(const v2::StageFile& f, const Aim& aim) {
   for (int y = 2; y < v2::STAGE_FILE_ROWS; ++y)
     for (int x = 2; x < v2::STAGE_FILE_COLUMNS; ++x) {
       int c = f.tile(x, y);
-      if (c >= WALL && c <= SPIKES_BOTH) out.score -= aim.clutter;
+      if (c < WALL || c > SPIKES_BOTH) continue;
+      out.score -= aim.clutter;
+      // Walls and spikes read as drawn when they come in runs, as scattered noise when alone.
+      bool like = false;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) like = like || f.tile(x + dx, y + dy) == c;
+      if (!like) out.score -= aim.lone;
     }
   out.keys = sol.keys.size();
   out.an = an;
@@ -72,13 +78,17 @@ int main(int argc, char** argv) {
     else if (a == "--keys" && i + 1 < argc) aim.keys = std::atoi(argv[++i]);
     else if (a == "--stars" && i + 1 < argc) aim.stars = std::atoi(argv[++i]);
     else if (a == "--clutter" && i + 1 < argc) aim.clutter = std::atof(argv[++i]);
+    else if (a == "--lone" && i + 1 < argc) aim.lone = std::atof(argv[++i]);
     else args.push_back(a);
   }
   if (args.size() < 3) {
     std::fprintf(stderr,
-                 "usage: second-vary [--deep] [--keys N] [--stars N] SOURCE STAGE CODES [TRIES [SEED]]\n"
+                 "usage: second-vary [--deep] [--keys N] [--stars N] [--clutter W] [--lone W]\n"
+                 "                   SOURCE STAGE CODES [TRIES [SEED]]\n"
                  "CODES are the picture characters a change may write, e.g. '.#^v'; --keys is\n"
-                 "the least solution's length to aim at, --stars the most stars allowed.\n");
+                 "the least solution's length to aim at, --stars the most stars allowed; --clutter\n"
+                 "is what each wall or spike inside the border costs, --lone what one with no\n"
+                 "like neighbour costs on top.\n");
     return 2;
   }
   std::vector<SourceStage> stages;
@@ -88,7 +98,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   int n = std::atoi(args[1].c_str());
-  if (n < 1 || n > int(stages.size())) return 2;
+  if (n < 1 || n > int(stages.size())) {
+    std::fprintf(stderr, "second-vary: %s holds stages 1 to %zu, not %s\n", args[0].c_str(), stages.size(),
+                 args[1].c_str());
+    return 2;
+  }
   std::string codes = args[2];
   int tries = args.size() > 3 ? std::atoi(args[3].c_str()) : 2000;
   std::mt19937 rng(args.size() > 4 ? uint32_t(std::atoi(args[4].c_str())) : 1u);
