@@ -16,7 +16,7 @@ enum VerdictKind : int32_t {
 };
 
 constexpr int VERDICT_STATES = 1 << 18;  // resting states the search holds
-constexpr int VERDICT_BUDGET = 2500;     // resting states expanded per pass
+constexpr int VERDICT_BUDGET = 4000;     // resting states expanded per pass
 
 struct VerdictGlobals {
   int32_t judged = 0;                          // 1 once a stage was taken for judging

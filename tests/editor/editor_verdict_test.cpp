@@ -19,30 +19,35 @@ constexpr int LINE_X = 266, LINE_Y = 165, LINE_W = 54, LINE_H = 11;
 
 bool settled() { return verdict.kind != VERDICT_NONE && verdict.kind != VERDICT_CHECKING; }
 
-// Pixels that differ between two frames in the editor's right-hand column (the map and the
-// palette change with the stage), outside the verdict's line.
+// Pixels that differ between two frames in the editor's right-hand column, outside the
+// verdict's line and the turn counts (the map and the palette change with the stage).
 int changed_beside_the_line(const CapturedFrame& a, const CapturedFrame& b) {
   int count = 0;
   for (int y = 0; y < 240; ++y)
     for (int x = 210; x < 320; ++x) {
       const bool line = x >= LINE_X && y >= LINE_Y && y < LINE_Y + LINE_H;
-      count += !line && frame_at(a, x, y) != frame_at(b, x, y);
+      const bool counts = x >= 295 && x < 305 && y >= 196;
+      count += !line && !counts && frame_at(a, x, y) != frame_at(b, x, y);
     }
   return count;
 }
 
-// Runs the steps and keeps the frame shown on the pass after the verdict of each step settled.
-std::vector<CapturedFrame> settled_frames(GameHarness& h, const std::vector<Step>& steps) {
+// Opens the editor on the file and keeps the frame shown once the verdict has settled (the
+// pass after the one that drew it), after the first frame drawn while it was still checking,
+// if there was one.
+std::vector<CapturedFrame> settled_frame(GameHarness& h) {
   std::vector<CapturedFrame> frames;
-  EditorScript script(h, steps);
-  size_t taken_for = 0;
+  EditorScript script(h, open_editor() + std::vector<Step>{{{}, 1, [] { return settled(); }}, {{}, 2}});
   int settled_passes = 0;
+  bool checking_drawn = false, checking_taken = false;
   script.observe = [&](GameHarness& run) {
-    settled_passes = editing() && settled() ? settled_passes + 1 : 0;
-    if (settled_passes >= 2 && script.begun > taken_for && !run.host.frames.empty()) {
+    if (checking_drawn && !checking_taken) {
       frames.push_back(run.host.frames.back());
-      taken_for = script.begun;
+      checking_taken = true;
     }
+    checking_drawn = editing() && verdict.kind == VERDICT_CHECKING;
+    settled_passes = editing() && settled() ? settled_passes + 1 : 0;
+    if (settled_passes == 2) frames.push_back(run.host.frames.back());
   };
   h.run(3000);
   return frames;
@@ -68,11 +73,18 @@ TEST(EditorVerdict, SaysOfEachStageWhatStagePlayWillMakeOfIt) {
       {"START: WALL", on_a_floor({{19, 10, 1}, {13, 10, 2}})},  // start beyond the area, moved on to a wall
       {"ITEMS: 12/9", on_a_floor({})},
       {"TOO COMPLEX", on_a_floor({{13, 10, 2}, {0, 0, 5}})},  // more switches than a state holds
+      {"TOO COMPLEX (more resting states than the search holds)", UserStage{}},
   };
   cases[3].stage.start_x = 25;
   for (int x = 0; x < 12; ++x) cases[4].stage.cells.emplace_back(x, 5, 2);
   for (int y = 12; y < 20; ++y)
     for (int x = 0; x < 5; ++x) cases[5].stage.cells.emplace_back(x, y, 9);
+  // An open room with every turn free, nine items, a row of switches and a blade.
+  UserStage& room = cases[6].stage;
+  room.turns[0] = room.turns[2] = 10;
+  for (int i = 0; i < 9; ++i) room.cells.emplace_back(7 * i % 20, 2 * i + 1, 2);
+  for (int x = 0; x < 20; ++x) room.cells.emplace_back(x, 18, 9);
+  room.cells.emplace_back(0, 0, 5);
 
   Fixture fixture("verdict");
   CapturedFrame first;
@@ -80,8 +92,14 @@ TEST(EditorVerdict, SaysOfEachStageWhatStagePlayWillMakeOfIt) {
     SCOPED_TRACE(c.words);
     GameHarness h(install_editor);
     h.write_file("usermap.dat", user_file_text({{1, c.stage}}));
-    const std::vector<CapturedFrame> frames = settled_frames(h, open_editor() + std::vector<Step>{{{}, 4}});
-    ASSERT_EQ(frames.size(), 1u);
+    std::vector<CapturedFrame> frames = settled_frame(h);
+    // Only the room takes more than the pass of the edit, and says so while it does.
+    ASSERT_EQ(frames.size(), &c == &cases.back() ? 2u : 1u);
+    EXPECT_LE(verdict.passes, 100);  // one second at the editor's pace
+    if (frames.size() == 2) {
+      fixture.add("CHECKING", frames[0], LINE_X, LINE_Y, LINE_W, LINE_H);
+      frames.erase(frames.begin());
+    }
     fixture.add(c.words, frames[0], LINE_X, LINE_Y, LINE_W, LINE_H);
     // Only the line changes (a start beyond the area puts its marker beyond the map).
     if (!first.width) {
