@@ -325,9 +325,24 @@ bool begin_replacement(const char* name, Replacement& r) {
 }  // namespace
 
 int keep_aside(const char* name, std::string* kept) {
-  const std::string path = write_path(name);
+  // A link stays and keeps pointing where it did: the file it names is the one kept aside (and
+  // then written anew, as replace_file writes through a link).
+  std::string path = write_path(name);
+  errno = 0;
   struct stat st;
+  if (!path.empty() && !follow_links(path)) {
+    std::fprintf(stderr, "cannot keep %s aside before writing over it: %s\n", message_name(name).c_str(),
+                 std::strerror(errno));
+    return -1;
+  }
   if (path.empty() || (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)) return 0;
+  const bool plain = S_ISREG(st.st_mode);
+  if (plain && (st.st_mode & 0222) == 0) {
+    // Refused as replace_file refuses it: the file's own bits say it is not to be written.
+    std::fprintf(stderr, "cannot keep %s aside before writing over it: it is write-protected (mode %03o)\n",
+                 message_name(path.c_str()).c_str(), static_cast<unsigned>(st.st_mode & 0777));
+    return -1;
+  }
   int reason = errno;
   for (int n = 1; n < 100000; ++n) {
     const std::string to = path + ".kept" + std::to_string(n);
@@ -340,6 +355,20 @@ int keep_aside(const char* name, std::string* kept) {
       done = ::rename(path.c_str(), to.c_str());
     }
     if (done == 0) {
+      // An empty file with the old one's mode and owner takes its place, so that the file
+      // written next keeps them, as replace_file keeps a file's own.
+      if (plain) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+          if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Kept as ours: the mode below still keeps it as private as it was.
+          }
+          if (::fchmod(fd, st.st_mode & 0777) != 0) {
+            // The write still goes ahead; only the mode is the system's default.
+          }
+          ::close(fd);
+        }
+      }
       sync_folder_of(to);
       if (kept) *kept = message_name(to.c_str());
       return 1;

@@ -46,8 +46,10 @@ void report_unwritable(const char* name);
 // on standard error names the file.
 int replace_file(const char* name, const void* data, size_t size);
 // Writers of a user's file that could not be read whole, before the first write over it: the
-// file (whatever it is: a plain file, a folder, a pipe, a link) is renamed to a fresh name
-// beside it, NAME.keptN with the lowest N not taken, so that no later save writes over it.
+// file (whatever it is: a plain file, a folder, a pipe; for a link, the file it names) is
+// renamed to a fresh name beside it, NAME.keptN with the lowest N not taken, so that no later
+// save writes over it. A plain file leaves an empty one of its mode in its place, and one that
+// is write-protected is refused, as replace_file refuses it.
 // 1 = kept, `kept` set to the new name as messages spell it; 0 = nothing of that name (the
 // write goes ahead); -1 = it could not be renamed: one line on standard error, and the caller
 // must not write over it.

@@ -275,15 +275,38 @@ TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
   EXPECT_TRUE(fixture.matches());
 }
 
-// When the file cannot be renamed aside (here an immutable file, which root cannot rename
-// either) nothing is written over it: SAVE FAILED shows, every edit stays, and standard error
-// says why.
-TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
+// A link to a damaged file stays a link: the file it names is kept aside beside itself, and the
+// stages are written to that name again.
+TEST(EditorSave, ALinkToAFileNotReadWholeStaysAndItsFileIsKeptBesideIt) {
+  namespace fs = std::filesystem;
   GameHarness h(install_editor);
-  const std::string damaged = "stages drawn by hand\n";
-  h.write_file("usermap.dat", damaged);
-  auto set_immutable = [&](bool on) {
-    const int fd = ::open(h.path("usermap.dat").c_str(), O_RDONLY);
+  const std::string damaged = user_file_text({}).substr(0, 2000);
+  fs::create_directory(h.path("stages"));
+  h.write_file("stages/mine.dat", damaged);
+  fs::permissions(h.path("stages/mine.dat"), fs::perms(0640));
+  fs::create_symlink("stages/mine.dat", h.path("usermap.dat"));
+  EditorScript script(h, open_editor() + save);
+  testing::internal::CaptureStderr();
+  h.run(200);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(script.last_state, STATE_MENU);
+  EXPECT_TRUE(fs::is_symlink(h.path("usermap.dat")));
+  EXPECT_EQ(h.read_file("stages/mine.dat.kept1"), damaged);
+  const std::string saved = h.read_file("stages/mine.dat");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 211);
+  EXPECT_EQ(fs::status(h.path("stages/mine.dat")).permissions(), fs::perms(0640)) << "the file's own mode";
+  EXPECT_NE(said.find("usermap.dat was not read whole: its old bytes are kept as stages/mine.dat.kept1\n"),
+            std::string::npos)
+      << said;
+}
+
+// When the file is not to be renamed aside (write-protected, as the replacement refuses it) or
+// cannot be (immutable: root cannot rename it either) nothing is written over it: SAVE FAILED
+// shows, every edit stays, and standard error says why.
+TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
+  namespace fs = std::filesystem;
+  auto set_immutable = [](const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
     int flags = 0;
     bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
@@ -291,24 +314,43 @@ TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
     if (fd >= 0) ::close(fd);
     return done;
   };
-  if (!set_immutable(true)) GTEST_SKIP() << "no immutable files here";
-  // Beside the start of the new stage, which F6 empties.
-  EditorScript script(h, open_editor() + presses({VK_RIGHT}) + presses({'7'}) + save);
-  int32_t edit_after_failure = -1;
-  script.observe = [&](GameHarness&) {
-    if (editor.save_failed) edit_after_failure = stored(1, 11, 10);
+  struct Case {
+    const char* name;
+    bool immutable;  // else mode 444
+    const char* why;
   };
-  testing::internal::CaptureStderr();
-  h.run(200);
-  const std::string said = testing::internal::GetCapturedStderr();
-  set_immutable(false);
-  EXPECT_EQ(script.last_state, STATE_EDITING);
-  EXPECT_EQ(edit_after_failure, 7);
-  EXPECT_EQ(h.read_file("usermap.dat"), damaged);
-  EXPECT_FALSE(std::filesystem::exists(h.path("usermap.dat.kept1")));
-  EXPECT_NE(said.find("cannot keep usermap.dat aside before writing over it: Operation not permitted\n"),
-            std::string::npos)
-      << said;
+  const Case cases[] = {
+      {"write-protected", false, "it is write-protected (mode 444)"},
+      {"immutable", true, "Operation not permitted"},
+  };
+  const std::string damaged = "stages drawn by hand\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    h.write_file("usermap.dat", damaged);
+    if (c.immutable && !set_immutable(h.path("usermap.dat"), true)) {
+      std::printf("no immutable files here: that case is left out\n");
+      continue;
+    }
+    if (!c.immutable) fs::permissions(h.path("usermap.dat"), fs::perms(0444));
+    // Beside the start of the new stage, which F6 empties.
+    EditorScript script(h, open_editor() + presses({VK_RIGHT}) + presses({'7'}) + save);
+    int32_t edit_after_failure = -1;
+    script.observe = [&](GameHarness&) {
+      if (editor.save_failed) edit_after_failure = stored(1, 11, 10);
+    };
+    testing::internal::CaptureStderr();
+    h.run(200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (c.immutable) set_immutable(h.path("usermap.dat"), false);
+    EXPECT_EQ(script.last_state, STATE_EDITING);
+    EXPECT_EQ(edit_after_failure, 7);
+    EXPECT_EQ(h.read_file("usermap.dat"), damaged);
+    EXPECT_FALSE(fs::exists(h.path("usermap.dat.kept1")));
+    EXPECT_NE(said.find(std::string("cannot keep usermap.dat aside before writing over it: ") + c.why + "\n"),
+              std::string::npos)
+        << said;
+  }
 }
 
 // The author's words are kept as they stand up to 4,095 bytes; longer ones are cut after the
