@@ -4,7 +4,7 @@
 
 namespace v2window {
 
-QRect help_place(const QRect& game, QSize wanted, const QRect& free) {
+QRect help_place(const QRect& game, const QRect& view, QSize wanted, const QRect& free) {
   const QSize size = wanted.boundedTo(free.size());
   const int free_right = free.x() + free.width(), free_bottom = free.y() + free.height();
   const int right_room = free_right - (game.x() + game.width() + HELP_GAP);
@@ -19,8 +19,10 @@ QRect help_place(const QRect& game, QSize wanted, const QRect& free) {
     width = std::max(left_room, right_room);
     x = right_room >= left_room ? free_right - right_room : free.x();
   } else {
-    // The screen has no room beside the game: over the game's right side, its labels, which
-    // leaves as much of the view in sight as the screen allows.
+    // The screen has no room beside the game: over its right side, the labels, and the view
+    // left in sight as far as the screen allows.
+    const int beside_view = free_right - (view.x() + view.width() + HELP_GAP);
+    if (beside_view >= HELP_MIN_WIDTH) width = std::min(width, beside_view);
     x = free_right - width;
   }
   const int y = std::clamp(game.y(), free.y(), free_bottom - size.height());

@@ -192,12 +192,17 @@ void MainWindow::open_help() {
     help_->setWindowFlags(Qt::Window);
     help_->setWindowTitle(QString::fromUtf8("Vextor Sports 2 ヘルプ"));
     help_->setOpenLinks(false);  // a link would open a document that could show nothing
+    // Links within the document (its two languages) scroll it.
+    connect(help_, &QTextBrowser::anchorClicked, help_, [browser = help_](const QUrl& link) {
+      if (link.path().isEmpty() && link.hasFragment()) browser->scrollToAnchor(link.fragment());
+    });
     // Beside the game and wholly on its screen; the help's frame is taken to be as wide as the
     // game's own, which is all that is known of it before it is first shown.
     const QRect outer = frameGeometry(), inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect place = help_place(outer, QSize(520, 600).grownBy(frame), screen()->availableGeometry());
+    const QRect view(view_->mapToGlobal(QPoint(0, 0)), view_->size());
+    const QRect place = help_place(outer, view, QSize(520, 600).grownBy(frame), screen()->availableGeometry());
     help_->resize(place.size().shrunkBy(frame));
     help_->move(place.topLeft());
     // The document shows the game's own pictures by these names.

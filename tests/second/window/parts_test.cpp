@@ -158,11 +158,15 @@ TEST(HelpPlace, BesideTheGameNarrowedRatherThanOverItAndAlwaysInsideTheFreeArea)
       {"a screen narrower than the help: over the game", {0, 0, 400, 480}, {0, 0, 321, 230}, {0, 0, 400, 480}},
   };
   for (const Case& c : cases) {
-    const QRect got = help_place(c.game, help, c.free);
+    const int zoom = c.game.width() / 320;
+    const QRect view(c.game.topLeft() + QPoint(8, 30) * zoom, QSize(192, 192) * zoom);
+    const QRect got = help_place(c.game, view, help, c.free);
     EXPECT_EQ(got, c.place) << c.what << ": " << got.x() << "," << got.y() << " " << got.width() << "x" << got.height();
     EXPECT_TRUE(c.free.contains(got)) << c.what;
-    // Over the game only where the screen has no side wide enough.
+    // Over the game only where the screen has no side wide enough, and then over its view
+    // only where the screen leaves no room beside it either.
     EXPECT_EQ(got.intersects(c.game), std::string(c.what).find("over") != std::string::npos) << c.what;
+    EXPECT_EQ(got.intersects(view), std::string(c.what).find("over the game") != std::string::npos) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cmath>
@@ -245,13 +246,21 @@ TEST_F(WindowSession, HelpShowsTheDocumentBesideTheProgramAndNothingWithoutIt) {
   EXPECT_TRUE(w.help_window()->isVisible());
   const QString shown = w.help_window()->document()->toPlainText();
   EXPECT_TRUE(shown.contains("Shift")) << shown.left(200).toStdString();
+  // In both languages, the English one a link away.
+  for (const char* part : {"押しっぱなし", "裏技", "Holding and tapping", "90 ms", "Secret: choosing a stage"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part;
+  QScrollBar* scroll = w.help_window()->verticalScrollBar();
+  EXPECT_EQ(scroll->value(), 0);
+  emit w.help_window()->anchorClicked(QUrl("#en"));
+  EXPECT_GT(scroll->value(), 0);
   // The tile pictures the document names are the game's own.
   const QVariant tile = w.help_window()->document()->resource(QTextDocument::ImageResource, QUrl("tile5.png"));
   EXPECT_GT(not_black(tile.value<QImage>()), 100);
 }
 
-// A help file that is no document (an endless device, a file far beyond any help) is named
-// on standard error and shows nothing; the game never waits for it.
+// A help file that is no document (an endless device, a file far beyond any help, one the
+// viewer would spend seconds on) is named on standard error and shows nothing; the game never
+// waits for it.
 TEST_F(WindowSession, HelpThatIsNoDocumentShowsNothing) {
   struct Case {
     const char* what;
@@ -261,6 +270,11 @@ TEST_F(WindowSession, HelpThatIsNoDocumentShowsNothing) {
       {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
       {"far larger than any help",
        [](const std::string& at) { std::ofstream(at) << "<p>" << std::string(8 << 20, 'x') << "</p>"; }},
+      {"20 tables inside each other, seconds to lay out",
+       [](const std::string& at) {
+         std::ofstream out(at);
+         for (int i = 0; i < 20; ++i) out << "<table><tr><td>x";
+       }},
   };
   for (const Case& c : cases) {
     MainWindow& w = open();
