@@ -86,6 +86,9 @@ MainWindow::MainWindow(const QString& folder, int zoom)
   green.setColor(QPalette::Window, QColor(0, 64, 0));
   client->setPalette(green);
   setCentralWidget(client);
+  // The client area holds the keyboard focus, so that the menu bar gives it back after Alt.
+  client->setFocusPolicy(Qt::StrongFocus);
+  client->setFocus();
 
   view_ = new ViewWidget(client, zoom_);
   view_->move(8 * zoom_, 8 * zoom_);
@@ -245,10 +248,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::game_has_keys() const {
-  // Not while a menu is open or the menu bar is walked with the keys after Alt, nor while a
-  // box or the help is the active window.
+  // Not while a menu is open or the menu bar is walked with the keys after Alt (it has the focus
+  // then; a title only highlighted under the mouse does not take it), nor while a box or the
+  // help is the active window.
   return QApplication::activeWindow() == this && !QApplication::activePopupWidget() &&
-         !QApplication::activeModalWidget() && !menuBar()->activeAction();
+         !QApplication::activeModalWidget() && !menuBar()->hasFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -551,5 +551,18 @@ TEST_F(XServer, TheHelpTakesTheKeysAndEscapeHandsThemBack) {
   EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == &w; }, 5));
 }
 
+// A menu title highlighted under the resting mouse has not taken the keys: the game walks.
+TEST_F(XServer, TheMouseRestingOnTheMenuBarLeavesTheKeysToTheGame) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  MainWindow& w = open();
+  action_named(w.game_menu(), "ゲーム開始")->trigger();
+  QTest::mouseMove(w.menuBar(), w.menuBar()->actionGeometry(w.help_menu()->menuAction()).center());
+  ASSERT_TRUE(wait_for([&] { return w.menuBar()->activeAction() != nullptr; }, 5));
+  key_down(Qt::Key_Right);  // held: the first tick's action is spent, the next one walks
+  EXPECT_TRUE(wait_for([] { return v2::game.ChX == 4; }, 5));
+  key_up(Qt::Key_Right);
+}
+
 }  // namespace
 }  // namespace v2window
