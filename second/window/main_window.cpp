@@ -240,7 +240,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // A release always counts (the key is up, whoever had it); a press only while the keys are
   // the game's. Each is seen again as it climbs to parents: harmless.
   if (type == QEvent::KeyRelease || (type == QEvent::KeyPress && game_has_keys())) {
-    keys_.key_event(*static_cast<QKeyEvent*>(event));
+    const auto* key = static_cast<QKeyEvent*>(event);
+    keys_.key_event(*key);
+    // Escape, which the game has no use for, also closes the help from the game's window.
+    if (key->key() == Qt::Key_Escape && type == QEvent::KeyPress && help_ && help_->isVisible()) help_->close();
     return false;
   }
   if (watched == this && type == QEvent::WindowDeactivate) keys_.release_all();

@@ -424,6 +424,13 @@ TEST_F(WindowSession, EscapeClosesTheHelpAndTheAboutBox) {
   QTest::keyClick(w.help_window(), Qt::Key_Escape);
   EXPECT_FALSE(w.help_window()->isVisible());
   EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == &w; }, 5));
+  // Also from the game's window, when the player went back to it with the help open.
+  action_named(w.help_menu(), "ヘルプファイルを開く")->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.help_window(), 5000));
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 5000));
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.help_window()->isVisible());
 
   bool escaped = false;
   QTimer::singleShot(0, [&] {
