@@ -1,7 +1,9 @@
 #include "second/window/picture_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // The built-in sheets live in a static library: naming their registration links them in.
 static void register_built_in_pictures() { Q_INIT_RESOURCE(vextor2_pictures); }
@@ -30,11 +32,57 @@ QImage load_sheet(const char* name, int w, int h) {
 
 }  // namespace
 
+namespace {
+
+// One span of a destination row with `Op`: from `in`, or from black where `in` is null.
+template <v2::RasterOp Op>
+void apply(QRgb* out, const QRgb* in, int n) {
+  if (!in) {
+    if constexpr (Op == v2::RasterOp::SRCPAINT) {
+      for (int i = 0; i < n; ++i) out[i] |= OPAQUE_BLACK;
+    } else {
+      std::fill(out, out + n, OPAQUE_BLACK);  // copying black, or anything and black
+    }
+  } else if constexpr (Op == v2::RasterOp::SRCCOPY) {
+    std::memcpy(out, in, sizeof(QRgb) * size_t(n));
+  } else if constexpr (Op == v2::RasterOp::SRCAND) {
+    for (int i = 0; i < n; ++i) out[i] = (out[i] & in[i]) | OPAQUE_BLACK;
+  } else {
+    for (int i = 0; i < n; ++i) out[i] |= in[i];
+  }
+}
+
+// Destination rows y0..y1-1, columns x0..x1-1 (clipped), reading the source shifted by
+// (sx - dx, sy - dy): each row is at most three spans, black before the source, the source,
+// black after it.
+template <v2::RasterOp Op>
+void copy_rows(QImage& dest, int x0, int x1, int y0, int y1, const QImage& from, int shift_x, int shift_y) {
+  const int sw = from.width(), sh = from.height();
+  // The columns that read inside the source, clipped to the destination's.
+  const int in_first = std::clamp(-shift_x, x0, x1), in_end = std::clamp(sw - shift_x, in_first, x1);
+  for (int y = y0; y < y1; ++y) {
+    QRgb* out = reinterpret_cast<QRgb*>(dest.scanLine(y));
+    const int row = y + shift_y;
+    if (row < 0 || row >= sh) {
+      apply<Op>(out + x0, nullptr, x1 - x0);
+      continue;
+    }
+    apply<Op>(out + x0, nullptr, in_first - x0);
+    if (in_end > in_first)
+      apply<Op>(out + in_first, reinterpret_cast<const QRgb*>(from.constScanLine(row)) + (in_first + shift_x),
+                in_end - in_first);
+    apply<Op>(out + in_end, nullptr, x1 - in_end);
+  }
+}
+
+}  // namespace
+
 void raster_copy(QImage& dest, int dx, int dy, const QImage& source, int sx, int sy, int w, int h,
                  v2::RasterOp op) {
-  // Clip the destination; the source is read pixel by pixel with black outside it.
-  int x0 = std::max(0, dx), y0 = std::max(0, dy);
-  int x1 = std::min(dest.width(), dx + std::max(0, w)), y1 = std::min(dest.height(), dy + std::max(0, h));
+  // Clip the destination; the source reads black outside it.
+  const int64_t x0 = std::max(0, dx), y0 = std::max(0, dy);
+  const int64_t x1 = std::min<int64_t>(dest.width(), int64_t{dx} + std::max(0, w));
+  const int64_t y1 = std::min<int64_t>(dest.height(), int64_t{dy} + std::max(0, h));
   if (x0 >= x1 || y0 >= y1) return;
   const QImage* from = &source;
   QImage before;
@@ -42,20 +90,21 @@ void raster_copy(QImage& dest, int dx, int dy, const QImage& source, int sx, int
     before = source.copy();  // the same picture: read it as it was
     from = &before;
   }
-  const int sw = from->width(), sh = from->height();
-  for (int y = y0; y < y1; ++y) {
-    QRgb* out = reinterpret_cast<QRgb*>(dest.scanLine(y));
-    const int row = sy + (y - dy);
-    const QRgb* in = row >= 0 && row < sh ? reinterpret_cast<const QRgb*>(from->constScanLine(row)) : nullptr;
-    for (int x = x0; x < x1; ++x) {
-      const int column = sx + (x - dx);
-      const QRgb s = in && column >= 0 && column < sw ? in[column] : OPAQUE_BLACK;
-      switch (op) {
-        case v2::RasterOp::SRCCOPY: out[x] = s; break;
-        case v2::RasterOp::SRCAND: out[x] = (out[x] & s) | OPAQUE_BLACK; break;
-        case v2::RasterOp::SRCPAINT: out[x] = out[x] | s; break;
-      }
-    }
+  // A shift beyond any picture's size reads only black; kept in range so the sums stay small.
+  const int64_t limit = int64_t{1} << 24;
+  const int shift_x = int(std::clamp<int64_t>(int64_t{sx} - dx, -limit, limit));
+  const int shift_y = int(std::clamp<int64_t>(int64_t{sy} - dy, -limit, limit));
+  const int cx0 = int(x0), cx1 = int(x1), cy0 = int(y0), cy1 = int(y1);
+  switch (op) {
+    case v2::RasterOp::SRCCOPY:
+      copy_rows<v2::RasterOp::SRCCOPY>(dest, cx0, cx1, cy0, cy1, *from, shift_x, shift_y);
+      break;
+    case v2::RasterOp::SRCAND:
+      copy_rows<v2::RasterOp::SRCAND>(dest, cx0, cx1, cy0, cy1, *from, shift_x, shift_y);
+      break;
+    case v2::RasterOp::SRCPAINT:
+      copy_rows<v2::RasterOp::SRCPAINT>(dest, cx0, cx1, cy0, cy1, *from, shift_x, shift_y);
+      break;
   }
 }
 

@@ -1,7 +1,8 @@
 // The view: a 192 x 192 picture area holding a persistent image (each shown frame) and the
 // transient drawing on top of it (the wipes' lines, the yellow star's circles). Every change
 // is painted at once, so frames drawn while the game holds the event loop still reach the
-// screen. Shown at a whole zoom factor, never smoothed.
+// screen, and only the pixels that changed are painted. Shown at a whole zoom factor, never
+// smoothed.
 #pragma once
 #include <QImage>
 #include <QWidget>
@@ -30,9 +31,12 @@ class ViewWidget : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  void plot(int x, int y, QRgb colour);
+  void plot(int x, int y, QRgb colour, QRect& drawn);
   void restore_shown();  // the persistent image without the transient drawing
+  void repaint_pixels(const QRect& pixels);                  // paints these pixels of the picture now
+  static QRect differing(const QImage& a, const QImage& b);  // where two same-sized images differ
   QImage persistent_, shown_;
+  QRect transient_;  // where the transient drawing is, in picture pixels
 };
 
 }  // namespace v2window

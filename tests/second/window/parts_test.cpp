@@ -18,6 +18,8 @@
 #include "second/window/stage_answer.h"
 #include "second/window/zoom.h"
 
+#include "random_cases.h"
+
 namespace v2window {
 namespace {
 
@@ -52,6 +54,57 @@ TEST(RasterCopy, CopyAndOrWithClippingAndBlackOutsideTheSource) {
     raster_copy(dest, c.dx, c.dy, source, c.sx, c.sy, c.w, c.h, c.op);
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(dest.pixel(i % 3, i / 3), 0xFF000000u | c.expected[i]) << int(c.op) << " at " << i;
+  }
+}
+
+// The copy pixel by pixel with the operation chosen for each: what the row copy must equal.
+void raster_copy_by_pixel(QImage& dest, int dx, int dy, const QImage& source, int sx, int sy, int w, int h,
+                          v2::RasterOp op) {
+  const QImage from = source.copy();
+  for (int64_t y = std::max(0, dy); y < std::min<int64_t>(dest.height(), int64_t{dy} + std::max(0, h)); ++y)
+    for (int64_t x = std::max(0, dx); x < std::min<int64_t>(dest.width(), int64_t{dx} + std::max(0, w)); ++x) {
+      const int64_t column = sx + (x - dx), row = sy + (y - dy);
+      const bool inside = column >= 0 && column < from.width() && row >= 0 && row < from.height();
+      const QRgb s = inside ? from.pixel(int(column), int(row)) : 0xFF000000u;
+      QRgb& out = reinterpret_cast<QRgb*>(dest.scanLine(int(y)))[x];
+      switch (op) {
+        case v2::RasterOp::SRCCOPY:
+          out = s;
+          break;
+        case v2::RasterOp::SRCAND:
+          out = (out & s) | 0xFF000000u;
+          break;
+        case v2::RasterOp::SRCPAINT:
+          out = out | s;
+          break;
+      }
+    }
+}
+
+TEST(RasterCopy, TheRowCopyGivesThePixelCopyOnRandomCalls) {
+  RandomCases random(0x7a57e002);
+  auto picture = [&](int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xFF000000u | uint32_t(random.between(0, 0xFFFFFF)));
+    return img;
+  };
+  auto place = [&] {
+    return random.chance(5) ? random.one_of({INT32_MIN, -100000, 100000, INT32_MAX}) : random.between(-40, 60);
+  };
+  auto size = [&] { return random.chance(5) ? random.one_of({INT32_MIN, -1, INT32_MAX}) : random.between(-3, 70); };
+  const v2::RasterOp ops[] = {v2::RasterOp::SRCCOPY, v2::RasterOp::SRCAND, v2::RasterOp::SRCPAINT};
+  for (int n = 0; n < 3000; ++n) {
+    const QImage dest = picture(random.between(1, 50), random.between(1, 50));
+    const bool onto_itself = random.chance(15);
+    const QImage source = onto_itself ? dest : picture(random.between(1, 50), random.between(1, 50));
+    const int dx = place(), dy = place(), sx = place(), sy = place(), w = size(), h = size();
+    const v2::RasterOp op = ops[random.between(0, 2)];
+    QImage want = dest.copy(), got = dest.copy();
+    raster_copy_by_pixel(want, dx, dy, onto_itself ? want : source, sx, sy, w, h, op);
+    raster_copy(got, dx, dy, onto_itself ? got : source, sx, sy, w, h, op);
+    ASSERT_EQ(got, want) << random.where(n) << ": " << dx << "," << dy << " from " << sx << "," << sy << " " << w << "x"
+                         << h << " op " << int(op) << (onto_itself ? " onto itself" : "");
   }
 }
 
