@@ -18,6 +18,7 @@ struct Surface {
   bool locked = false, dc_open = false, lost = false;
   bool primary = false;
   Surface* back = nullptr;  // the primary's attached back buffer
+  uint64_t writes = 0;      // calls that may have changed the pixels (see surface_writes)
 };
 
 namespace {
@@ -191,6 +192,7 @@ int surface_blt_fast(Surface* target, int x, int y, Surface* source, const Rect*
   const bool keyed = (flags & BLT_SRCKEY) != 0 && low <= high;  // a key no pixel can have is none
   const uint8_t* from = source->memory.data() + sr.top * source->pitch + sr.left;
   uint8_t* to = target->memory.data() + y * target->pitch + x;
+  ++target->writes;
   if (keyed) keyed_copy(to, target->pitch, from, source->pitch, w, h, low, high);
   else
     for (int row = 0; row < h; ++row) copy_row(to + row * target->pitch, from + row * source->pitch, w);
@@ -205,6 +207,7 @@ int surface_fill(Surface* target, const Rect* r, int colour) {
   if (fr.left < 0 || fr.top < 0 || fr.right > target->width || fr.bottom > target->height ||
       fr.right < fr.left || fr.bottom < fr.top)
     return 0;
+  ++target->writes;
   for (int row = fr.top; row < fr.bottom; ++row)
     std::memset(target->memory.data() + row * target->pitch + fr.left, colour & 0xFF, fr.right - fr.left);
   if (target->primary) show(target);
@@ -214,6 +217,8 @@ int surface_fill(Surface* target, const Rect* r, int colour) {
 int surface_flip(Surface* primary) {
   if (!primary || !primary->primary || !usable(primary) || !usable(primary->back)) return 0;
   primary->memory.swap(primary->back->memory);
+  ++primary->writes;
+  ++primary->back->writes;
   show(primary);
   return 1;
 }
@@ -221,6 +226,7 @@ int surface_flip(Surface* primary) {
 int surface_lock(Surface* s, SurfaceAccess* access) {
   if (!usable(s) || !access) return 0;
   s->locked = true;
+  ++s->writes;
   *access = SurfaceAccess{s->memory.data(), s->pitch, s->width, s->height};
   return 1;
 }
@@ -234,6 +240,7 @@ int surface_unlock(Surface* s) {
 int surface_open_dc(Surface* s, SurfaceAccess* access) {
   if (!usable(s) || !access) return 0;
   s->dc_open = true;
+  ++s->writes;
   *access = SurfaceAccess{s->memory.data(), s->pitch, s->width, s->height};
   return 1;
 }
@@ -246,11 +253,13 @@ int surface_close_dc(Surface* s) {
 
 int surface_is_locked(const Surface* s) { return s && (s->locked || s->dc_open) ? 1 : 0; }
 int surface_is_lost(const Surface* s) { return s && s->lost ? 1 : 0; }
+uint64_t surface_writes(const Surface* s) { return s ? s->writes : 0; }
 
 int surface_restore(Surface* s) {
   if (!s) return 0;
   if (s->lost) {
     s->lost = false;
+    ++s->writes;
     std::fill(s->memory.begin(), s->memory.end(), 0);
     if (s->back) surface_restore(s->back);
   }

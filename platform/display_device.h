@@ -68,6 +68,9 @@ int surface_open_dc(Surface* surface, SurfaceAccess* access);
 int surface_close_dc(Surface* surface);
 // Anyone: 1 while the surface is locked / open for drawing.
 int surface_is_locked(const Surface* surface);
+// Anyone: a count that grows with every call that may change the surface's pixels (copies
+// and fills into it, locks, drawing contexts, flips, restores); equal counts, equal pixels.
+uint64_t surface_writes(const Surface* surface);
 // Display, on re-activation: 1 when the surface lost its memory; restore gives it back
 // (contents undefined). A lost surface refuses locks and copies.
 int surface_is_lost(const Surface* surface);

@@ -1,5 +1,7 @@
 #include "engine/play/play.h"
 
+#include <cstring>
+
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/display/display.h"
@@ -123,7 +125,28 @@ void play_effect(int n) {
   play_sound(shell.sound_effects[n - 1], -1);
 }
 
+namespace {
+RestingScreen resting_now() {
+  RestingScreen r{};
+  std::memcpy(r.grid, world.stage_grid, sizeof r.grid);
+  r.piece_x = world.piece_x, r.piece_y = world.piece_y, r.orientation = world.orientation;
+  r.side = world.side, r.anim_frame = world.anim_frame, r.light = world.light;
+  std::memcpy(r.turns_left, world.turns_left, sizeof r.turns_left);
+  r.items_left = world.items_left, r.stage_number = world.stage_number;
+  r.back_writes = platform::surface_writes(display.back_buffer);
+  r.sheet_writes = platform::surface_writes(slot_surface(SHEET_SLOT));
+  r.overlay_writes = platform::surface_writes(slot_surface(overlay_slot()));
+  return r;
+}
+}  // namespace
+
 void draw_play_screen() {
+  // At rest the same screen comes a hundred times a second: the present alone shows it again.
+  const RestingScreen now = resting_now();
+  if (play.resting_drawn && display.draw_target < 0 && now == play.resting) {
+    present_frame(0, 0);
+    return;
+  }
   compose_tiles(6, 0, 0);
   draw_view(world.view_angle[world.orientation & 3]);
   draw_piece();
@@ -131,6 +154,9 @@ void draw_play_screen() {
   draw_minimap();
   draw_text_fmt(258, 44, "STAGE %d", world.stage_number);
   present_frame(0, 0);
+  play.resting = now;
+  play.resting.back_writes = platform::surface_writes(display.back_buffer);
+  play.resting_drawn = display.draw_target < 0;
 }
 
 void update_play() {

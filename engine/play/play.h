@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/world/world.h"
+
 // What differs between the programs once a stage is cleared. The last stage is
 // world.stage_count.
 struct PlayHooks {
@@ -15,10 +17,24 @@ struct PlayHooks {
   void (*draw_final_picture)() = nullptr;
 };
 
+// What the screen of a resting piece is drawn from (draw_play_screen).
+struct RestingScreen {
+  int32_t grid[GRID_SIZE][GRID_SIZE];               // the stage's cells
+  int32_t piece_x, piece_y;                         // the piece's cell
+  int32_t orientation, side, anim_frame;            // the view's turn, the way the piece faces, its pose
+  int32_t light;                                    // the lighter view's overlay
+  int32_t turns_left[3], items_left, stage_number;  // the side panel
+  uint64_t back_writes;                             // the back buffer's write count once it was drawn
+  uint64_t sheet_writes, overlay_writes;            // the pictures it is drawn from
+  bool operator==(const RestingScreen&) const = default;
+};
+
 struct PlayGlobals {
   int32_t turn_tick = 0;          // tick value of the turning sound
   int32_t held_menu_button = 0;   // pad button that picked the menu line; no turn until let go
   PlayHooks hooks;
+  RestingScreen resting{};     // the resting screen last drawn
+  bool resting_drawn = false;  // `resting` holds it (false: draw the next one whole)
 };
 extern PlayGlobals play;
 
@@ -38,7 +54,8 @@ void update_move();
 
 // What a completed one-cell move does to the cell it ended on (items, the clear, switches).
 void enter_cell();
-// The screen of a resting piece: view, side panel, minimap and stage number, presented.
+// The screen of a resting piece: view, side panel, minimap and stage number, presented. Drawn
+// again only when what it shows changed or something else drew into the back buffer.
 void draw_play_screen();
 // Blocking sequences: each draws, presents and waits, then restarts (miss) or advances (clear).
 void miss_sequence();

@@ -122,6 +122,44 @@ TEST_F(ScreenTest, PlayScreenShowsHeadingMinimapAndCounts) {
   EXPECT_NE(differences(*screen, 260, 60, sheet, 120, 40, 20, 20, true), 0);
 }
 
+// At rest the same screen is presented again without drawing it; it is drawn again when
+// something else wrote into the back buffer, and when what it shows changed.
+TEST_F(ScreenTest, ARestingScreenIsDrawnAgainOnlyWhenItOrTheBackBufferChanged) {
+  int rests = 0;
+  uint64_t writes = 0;
+  std::vector<uint8_t> resting;
+  h.each_frame = [&](GameHarness& run, int) {
+    run.host.release_all_keys();
+    if (shell.game_state == STATE_MENU && run.frames > 3) run.host.set_key(platform::VK_SPACE, true);
+    if (!GameHarness::at_rest()) return;
+    const std::vector<uint8_t>& shown = run.host.frames.back().pixels;
+    switch (++rests) {
+      case 3:  // drawn whole by now
+        resting = shown;
+        writes = platform::surface_writes(display.back_buffer);
+        break;
+      case 4:
+        EXPECT_EQ(platform::surface_writes(display.back_buffer), writes) << "the unchanged screen was drawn";
+        EXPECT_EQ(shown, resting);
+        {
+          const platform::Rect in_the_view{100, 100, 140, 140};
+          platform::surface_fill(display.back_buffer, &in_the_view, 77);
+        }
+        break;
+      case 5:
+        EXPECT_EQ(shown, resting) << "the back buffer was written and the screen not drawn again";
+        world.items_left += 1;
+        break;
+      case 6:
+        EXPECT_NE(shown, resting) << "the item count changed and the screen was not drawn again";
+        run.stop();
+        break;
+    }
+  };
+  h.run(5000);
+  EXPECT_EQ(rests, 6);
+}
+
 // An allowance of 10 is unlimited and shows the infinity sign of the count 10; ten or more
 // items still show a plain "10".
 TEST_F(ScreenTest, UnlimitedTurnsAndTenItemsOrMore) {
