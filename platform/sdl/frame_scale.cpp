@@ -97,8 +97,8 @@ __attribute__((target("avx2"))) void avx2_rows(const uint8_t* frame, ptrdiff_t f
     const ptrdiff_t first = static_cast<ptrdiff_t>(y) * factor;
     uint8_t* square_row = out + first * out_pitch;
     for (int x = 0; x < whole; x += 8) {
-      const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x)));
-      const __m256i c = _mm256_i32gather_epi32(table, index, 4);
+      const __m256i c = _mm256_setr_epi32(table[s[x]], table[s[x + 1]], table[s[x + 2]], table[s[x + 3]],
+                                          table[s[x + 4]], table[s[x + 5]], table[s[x + 6]], table[s[x + 7]]);
       uint8_t* to = square_row + static_cast<ptrdiff_t>(x) * factor * 4;
       if (factor == 1) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), c);

@@ -440,6 +440,21 @@ class SdlHost : public platform::Host {
     picture_.draw();
     screen_current_ = true;
     ++screen_updates_;
+    if (count_file_ && (screen_updates_ == 1 || last_show_ns_ - last_count_ns_ >= 100'000'000)) write_count();
+  }
+
+  // For scripts/idle-cpu: the updates so far and the wall-clock time of the first, rewritten
+  // at most ten times a second.
+  void write_count() {
+    last_count_ns_ = last_show_ns_;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (screen_updates_ == 1) first_update_realtime_ns_ = int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    if (FILE* f = std::fopen(count_file_, "w")) {
+      std::fprintf(f, "%llu %lld\n", static_cast<unsigned long long>(screen_updates_),
+                   static_cast<long long>(first_update_realtime_ns_));
+      std::fclose(f);
+    }
   }
 
   void add_key(int vk, SDL_Scancode first, SDL_Scancode second) {
@@ -570,6 +585,9 @@ class SdlHost : public platform::Host {
   int refresh_hz_ = 60;
   int64_t refresh_ns_ = 1'000'000'000 / 60;  // the least time between two updates
   uint64_t screen_updates_ = 0;
+  const char* count_file_ = std::getenv("VX_UPDATE_COUNT_FILE");  // null: not counted
+  int64_t last_count_ns_ = 0;                                     // when count_file_ was written
+  int64_t first_update_realtime_ns_ = 0;
   bool active_ = false;
   SDL_Scancode key_scan_[256][2] = {};
   uint8_t scan_key_[SDL_NUM_SCANCODES] = {};

@@ -7,6 +7,8 @@
 //   VX_WINDOWED=1  start in a window at three times the frame size instead of full screen.
 //   VX_PRESENT=gl or software  how the frame is drawn (platform/sdl/window_picture.h; by default
 //                  chosen from the display).
+//   VX_UPDATE_COUNT_FILE=FILE  for measuring: FILE holds the screen updates so far and the
+//                  wall-clock time of the first (nanoseconds), rewritten now and then.
 // Alt+Enter switches between full screen and that window at any time.
 //
 // Controllers (SDL's game controller mapping; the left stick or the d-pad gives the direction):
