@@ -2,6 +2,8 @@
 // compare them with it on random calls over the whole range of the arguments.
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 #include "engine/draw/draw.h"
 #include "engine/draw/rotate_paths.h"
@@ -149,29 +151,62 @@ __attribute__((target("ssse3"))) void rows_by_shuffle(const RotateJob& r, const 
   }
 }
 
-// out[m] = byte m of each of in[0..15].
-__attribute__((always_inline)) inline void transpose_16x16(const __m128i in[16], __m128i out[16]) {
-  __m128i a[16], b[16];
+// The 16 x 16 byte transpose, written once for both vector widths: the unpack steps as
+// shuffles of plain vectors, which compile to punpck on SSE2 and to vpunpck (per 128-bit lane)
+// inside the AVX2 functions it is inlined into. Vectors go by reference: an AVX2 vector passed
+// by value would tie these helpers to a calling convention they never use.
+template <int E>
+using Element =
+    std::conditional_t<E == 1, uint8_t,
+                       std::conditional_t<E == 2, uint16_t, std::conditional_t<E == 4, uint32_t, uint64_t>>>;
+
+// Element k of the interleave of a and b (b's elements counted from n) in E-byte elements:
+// the low (or high) halves of each 16-byte lane, a's and b's in turn.
+constexpr int interleaved(int k, int n, int e, bool high) {
+  const int per_lane = 16 / e, lane = k / per_lane, j = k % per_lane;
+  return lane * per_lane + (high ? per_lane / 2 : 0) + j / 2 + (j % 2 ? n : 0);
+}
+
+template <int E, bool High, class V, size_t... K>
+__attribute__((always_inline)) inline void interleave(const V& a, const V& b, V& out, std::index_sequence<K...>) {
+  typedef Element<E> Lanes __attribute__((vector_size(sizeof(V))));
+  constexpr int n = sizeof(V) / E;
+  out = reinterpret_cast<V>(
+      __builtin_shufflevector(reinterpret_cast<Lanes>(a), reinterpret_cast<Lanes>(b), interleaved(K, n, E, High)...));
+}
+
+template <int E, bool High, class V>
+__attribute__((always_inline)) inline void interleave(const V& a, const V& b, V& out) {
+  interleave<E, High>(a, b, out, std::make_index_sequence<sizeof(V) / E>());
+}
+
+// out[m] = byte m of each of in[0..15], in each 16-byte lane.
+template <class V>
+__attribute__((always_inline)) inline void transpose_16x16(const V in[16], V out[16]) {
+  V a[16], b[16];
 #pragma GCC unroll 8
   for (int p = 0; p < 8; ++p) {
-    a[p] = _mm_unpacklo_epi8(in[2 * p], in[2 * p + 1]);
-    a[p + 8] = _mm_unpackhi_epi8(in[2 * p], in[2 * p + 1]);
+    interleave<1, false>(in[2 * p], in[2 * p + 1], a[p]);
+    interleave<1, true>(in[2 * p], in[2 * p + 1], a[p + 8]);
   }
 #pragma GCC unroll 2
   for (int h = 0; h < 2; ++h)
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) {
-      b[h * 8 + q] = _mm_unpacklo_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
-      b[h * 8 + 4 + q] = _mm_unpackhi_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
+      interleave<2, false>(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1], b[h * 8 + q]);
+      interleave<2, true>(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1], b[h * 8 + 4 + q]);
     }
 #pragma GCC unroll 4
   for (int c = 0; c < 16; c += 4) {
-    const __m128i lo_top = _mm_unpacklo_epi32(b[c], b[c + 1]), hi_top = _mm_unpackhi_epi32(b[c], b[c + 1]);
-    const __m128i lo_bottom = _mm_unpacklo_epi32(b[c + 2], b[c + 3]), hi_bottom = _mm_unpackhi_epi32(b[c + 2], b[c + 3]);
-    out[c] = _mm_unpacklo_epi64(lo_top, lo_bottom);
-    out[c + 1] = _mm_unpackhi_epi64(lo_top, lo_bottom);
-    out[c + 2] = _mm_unpacklo_epi64(hi_top, hi_bottom);
-    out[c + 3] = _mm_unpackhi_epi64(hi_top, hi_bottom);
+    V lo_top, hi_top, lo_bottom, hi_bottom;
+    interleave<4, false>(b[c], b[c + 1], lo_top);
+    interleave<4, true>(b[c], b[c + 1], hi_top);
+    interleave<4, false>(b[c + 2], b[c + 3], lo_bottom);
+    interleave<4, true>(b[c + 2], b[c + 3], hi_bottom);
+    interleave<8, false>(lo_top, lo_bottom, out[c]);
+    interleave<8, true>(lo_top, lo_bottom, out[c + 1]);
+    interleave<8, false>(hi_top, hi_bottom, out[c + 2]);
+    interleave<8, true>(hi_top, hi_bottom, out[c + 3]);
   }
 }
 
@@ -260,33 +295,6 @@ VX_AVX2 void rows_by_shuffle_avx2(const RotateJob& r, const Maps& m) {
   }
 }
 
-// Two 16 x 16 transposes side by side, one in each 128-bit half.
-VX_AVX2 __attribute__((always_inline)) inline void transpose_16x16_twice(const __m256i in[16], __m256i out[16]) {
-  __m256i a[16], b[16];
-#pragma GCC unroll 8
-  for (int p = 0; p < 8; ++p) {
-    a[p] = _mm256_unpacklo_epi8(in[2 * p], in[2 * p + 1]);
-    a[p + 8] = _mm256_unpackhi_epi8(in[2 * p], in[2 * p + 1]);
-  }
-#pragma GCC unroll 2
-  for (int h = 0; h < 2; ++h)
-#pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q) {
-      b[h * 8 + q] = _mm256_unpacklo_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
-      b[h * 8 + 4 + q] = _mm256_unpackhi_epi16(a[h * 8 + 2 * q], a[h * 8 + 2 * q + 1]);
-    }
-#pragma GCC unroll 4
-  for (int c = 0; c < 16; c += 4) {
-    const __m256i lo_top = _mm256_unpacklo_epi32(b[c], b[c + 1]), hi_top = _mm256_unpackhi_epi32(b[c], b[c + 1]);
-    const __m256i lo_bottom = _mm256_unpacklo_epi32(b[c + 2], b[c + 3]);
-    const __m256i hi_bottom = _mm256_unpackhi_epi32(b[c + 2], b[c + 3]);
-    out[c] = _mm256_unpacklo_epi64(lo_top, lo_bottom);
-    out[c + 1] = _mm256_unpackhi_epi64(lo_top, lo_bottom);
-    out[c + 2] = _mm256_unpacklo_epi64(hi_top, hi_bottom);
-    out[c + 3] = _mm256_unpackhi_epi64(hi_top, hi_bottom);
-  }
-}
-
 // How the 16 rows of a block pick their transposed column: in order, in reverse, or any.
 enum Picking { PICK_ANY, PICK_UP, PICK_DOWN };
 
@@ -296,7 +304,7 @@ VX_AVX2 __attribute__((always_inline)) inline void transposed_tile(const RotateJ
 #pragma GCC unroll 16
   for (int k = 0; k < 16; ++k)
     rows[k] = load_two(r.source + m.along_i[ib + k] + window, r.source + m.along_i[ib + 16 + k] + window);
-  transpose_16x16_twice(rows, columns);
+  transpose_16x16(rows, columns);  // two transposes, one in each 16-byte lane
 #pragma GCC unroll 16
   for (int n = 0; n < 16; ++n) {
     __m256i v = Pick == PICK_UP ? columns[n] : Pick == PICK_DOWN ? columns[15 - n] : columns[m.along_j[jb + n] - window];
