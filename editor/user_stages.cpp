@@ -99,6 +99,12 @@ int read_user_stages(int32_t fill) {
   if (report.lock_read && !keep_trailer_text(read_offsets[LOCK_READ])) editor.old_file = OLD_FILE_DAMAGED;
   // Where the lock belongs something else than a number: it would be lost.
   if (report.first_failed == LOCK_READ && !report.at_end) editor.old_file = OLD_FILE_DAMAGED;
+  // A hand-made number the stages cannot hold would be saved as the limit it was read as.
+  if (report.saturated) {
+    editor.old_file = OLD_FILE_DAMAGED;
+    std::fprintf(stderr, "%s holds numbers beyond -2147483648 to 2147483647 (%d), each read as the nearer limit\n",
+                 platform::message_name(USER_STAGE_FILE).c_str(), report.saturated);
+  }
   // A file that ends early is no failure: what it does not hold keeps its value. The user is
   // told, since a damaged stage would otherwise look like one made that way. A file without
   // the trailer (the edit lock) is whole.

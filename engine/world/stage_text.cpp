@@ -95,6 +95,7 @@ int read_number(NumberSource& s, int32_t* out) {
   }
   give_back(s, c);
   if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) ++s.saturated;
   if (value > INT32_MAX) value = INT32_MAX;
   if (value < INT32_MIN) value = INT32_MIN;
   if (out) *out = static_cast<int32_t>(value);
@@ -128,6 +129,7 @@ int read_stage_numbers(NumberSource& source, const StageTables& t, int count, in
     if (report) report->lock_read = found;
     complete &= found;
   }
+  if (report) report->saturated += source.saturated;
   return complete;
 }
 

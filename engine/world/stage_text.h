@@ -32,6 +32,7 @@ struct StageReadReport {
   size_t failed_at = 0;            // byte offset of what the first failed read stopped at
   int32_t lock_read = 0;           // 1 when the trailer's edit lock was found
   int32_t at_end = 0;              // 1 when the text ended before the reads did
+  int32_t saturated = 0;           // numbers found beyond the 32-bit range (each read as its limit)
   size_t* offsets = nullptr;       // if set: byte offset of each read's number (or failure)
   int32_t offset_capacity = 0;     // entries `offsets` holds
 };
@@ -43,6 +44,7 @@ struct NumberSource {
   FILE* file = nullptr;                 // the file, when reading from one
   size_t position = 0;                  // bytes consumed so far
   int pushed = -1;                      // a byte given back, -1 when none
+  int32_t saturated = 0;                // numbers read beyond the 32-bit range, each as its limit
 };
 
 // One "%d": skips white space, takes an optional sign and the digits after it. A number out of

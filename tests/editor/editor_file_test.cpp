@@ -191,6 +191,8 @@ TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
   // editor's limit would fall inside one.
   std::string long_words = "0 a";
   for (int i = 0; i < 2500; ++i) long_words += "\x82\xa0";
+  UserStage huge = walled;
+  huge.cells.push_back({7, 7, int64_t{1} << 40});
   const std::string kept_line = "usermap.dat was not read whole: its old bytes are kept as usermap.dat.kept1\n";
   struct Case {
     const char* name;
@@ -213,6 +215,7 @@ TEST(EditorSave, AFileNotReadWholeIsKeptAsideAtTheFirstSave) {
       {"garbage in line 51", garbled, nullptr, true, "DAMAGED IS KEPT"},
       {"cut short", whole.substr(0, 3000), nullptr, true, "DAMAGED IS KEPT"},
       {"something else where the lock belongs", records + "zero\r\n", nullptr, true, "DAMAGED IS KEPT"},
+      {"a number beyond 32 bits", user_file_text({{1, huge}}), nullptr, true, "DAMAGED IS KEPT"},
       {"lines after the last one", records + "0 by me\r\nand my notes\r\n", nullptr, true, "DAMAGED IS KEPT"},
       {"words longer than the editor keeps", records + long_words + "\r\n", nullptr, true, "DAMAGED IS KEPT"},
       {"whole", whole, nullptr, false, "none"},
