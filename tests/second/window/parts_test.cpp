@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 
 #include "platform/sound/mixer.h"
+#include "random_cases.h"
 #include "second/window/help_check.h"
 #include "second/window/help_place.h"
 #include "second/window/key_state.h"
@@ -17,8 +18,6 @@
 #include "second/window/sound_player.h"
 #include "second/window/stage_answer.h"
 #include "second/window/zoom.h"
-
-#include "random_cases.h"
 
 namespace v2window {
 namespace {
