@@ -154,10 +154,12 @@ void scale_rows(const uint8_t* frame, ptrdiff_t frame_pitch, int width, int firs
 
 void fit_frame(const uint8_t* frame, ptrdiff_t frame_pitch, int width, int height, const uint32_t colours[256],
                uint8_t* out, ptrdiff_t out_pitch, int out_width, int out_height) {
+  // Each output pixel takes the frame pixel under its centre, as GL's nearest sampling does.
   for (int y = 0; y < out_height; ++y) {
-    const uint8_t* s = frame + static_cast<ptrdiff_t>(int64_t{y} * height / out_height) * frame_pitch;
+    const uint8_t* s =
+        frame + static_cast<ptrdiff_t>((2 * int64_t{y} + 1) * height / (2 * int64_t{out_height})) * frame_pitch;
     uint32_t* line = out_row(out, out_pitch, y);
-    for (int x = 0; x < out_width; ++x) line[x] = colours[s[int64_t{x} * width / out_width]];
+    for (int x = 0; x < out_width; ++x) line[x] = colours[s[(2 * int64_t{x} + 1) * width / (2 * int64_t{out_width})]];
   }
 }
 

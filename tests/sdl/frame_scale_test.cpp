@@ -71,7 +71,7 @@ TEST(FrameScale, EveryLevelDrawsThePlainDefinitionOnRandomFrames) {
   }
 }
 
-// A window smaller than the frame: every other pixel of every other row at half size.
+// A window smaller than the frame: at half size the pixel under each output pixel's centre.
 TEST(FrameScale, AScreenSmallerThanTheFrameSamplesItsNearestPixels) {
   const int w = 8, h = 4;
   uint8_t frame[w * h];
@@ -80,7 +80,7 @@ TEST(FrameScale, AScreenSmallerThanTheFrameSamplesItsNearestPixels) {
   for (int i = 0; i < 256; ++i) colours[i] = 1000u + i;
   uint32_t out[4 * 2];
   frame_scale::fit_frame(frame, w, w, h, colours, reinterpret_cast<uint8_t*>(out), 4 * 4, 4, 2);
-  const uint32_t want[4 * 2] = {1000, 1002, 1004, 1006, 1016, 1018, 1020, 1022};
+  const uint32_t want[4 * 2] = {1009, 1011, 1013, 1015, 1025, 1027, 1029, 1031};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], want[i]) << i;
 }
 

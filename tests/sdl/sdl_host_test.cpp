@@ -193,6 +193,21 @@ TEST_P(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   EXPECT_EQ(pixel_at(979, 739), rgb(palette[7]));
   EXPECT_EQ(pixel_at(980, 739), 0u);
 
+  // A window smaller than the frame shows all of it, fitted.
+  SDL_SetWindowSize(window_, 160, 120);
+  for (int i = 0; i < 50 && (w != 160 || h != 120); ++i) {
+    host_->pump_events();
+    SDL_Delay(10);
+    output_size(&w, &h);
+  }
+  ASSERT_EQ(w, 160);
+  ASSERT_EQ(h, 120);
+  show(frame, palette);
+  EXPECT_EQ(pixel_at(40, 30), rgb(palette[1]));
+  EXPECT_EQ(pixel_at(120, 30), rgb(palette[2]));
+  EXPECT_EQ(pixel_at(40, 90), rgb(palette[3]));
+  EXPECT_EQ(pixel_at(120, 90), rgb(palette[4]));
+
   push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
   const auto posted = drain();
   ASSERT_FALSE(posted.empty());
