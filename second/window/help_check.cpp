@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace v2window {
+namespace v2::window {
 
 namespace {
 
@@ -74,4 +74,4 @@ const char* help_too_complex(const QString& html) {
   return nullptr;
 }
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -5,7 +5,7 @@
 #pragma once
 #include <QString>
 
-namespace v2window {
+namespace v2::window {
 
 constexpr int HELP_MAX_NESTING = 64;        // elements open inside each other
 constexpr long HELP_MAX_TABLE_WORK = 6000;  // table cells, each weighing double for every table around its own
@@ -13,4 +13,4 @@ constexpr long HELP_MAX_TABLE_WORK = 6000;  // table cells, each weighing double
 // open_help: nullptr when the document can be shown, else why not (one plain phrase).
 const char* help_too_complex(const QString& html);
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace v2window {
+namespace v2::window {
 
 QRect help_place(const QRect& game, const QRect& view, QSize wanted, const QRect& free) {
   const QSize size = wanted.boundedTo(free.size());
@@ -29,4 +29,4 @@ QRect help_place(const QRect& game, const QRect& view, QSize wanted, const QRect
   return {x, y, width, size.height()};
 }
 
-}  // namespace v2window
+}  // namespace v2::window

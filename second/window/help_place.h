@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace v2window {
+namespace v2::window {
 
 constexpr int HELP_GAP = 8;          // pixels between the game and the help
 constexpr int HELP_MIN_WIDTH = 200;  // narrower, the document is more scrolling than reading
@@ -18,4 +18,4 @@ constexpr int HELP_MIN_WIDTH = 200;  // narrower, the document is more scrolling
 // allows; never larger than the free area.
 QRect help_place(const QRect& game, const QRect& view, QSize wanted, const QRect& free);
 
-}  // namespace v2window
+}  // namespace v2::window

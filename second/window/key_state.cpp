@@ -1,6 +1,6 @@
 #include "second/window/key_state.h"
 
-namespace v2window {
+namespace v2::window {
 
 int virtual_key_of(int qt_key) {
   switch (qt_key) {
@@ -46,4 +46,4 @@ void KeyState::release_all() {
   pressed_since_read_.reset();
 }
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <bitset>
 
-namespace v2window {
+namespace v2::window {
 
 class KeyState {
  public:
@@ -24,4 +24,4 @@ class KeyState {
 // or 0 for a key the game has no code for.
 int virtual_key_of(int qt_key);
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   // The window's application id: the desktop matches it to the menu entry and its icon.
   QGuiApplication::setDesktopFileName(ABOUT.name);
-  v2window::round_desktop_scale();
+  v2::window::round_desktop_scale();
   QApplication app(argc, argv);
   std::string complaint;
-  const int zoom = v2window::zoom_from(argc, argv, std::getenv("VX_ZOOM"), &complaint);
+  const int zoom = v2::window::zoom_from(argc, argv, std::getenv("VX_ZOOM"), &complaint);
   if (!complaint.empty()) std::fprintf(stderr, "Vextor2: %s\n", complaint.c_str());
   // SDL's audio would take over SIGINT and SIGTERM and turn them into quit events that only an
   // SDL event loop reads: with Qt's loop, Ctrl+C, kill and a session's end would do nothing.
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     const std::string installed = platform::installed_data_folder("vextor2", "stage1.dat", nullptr);
     const QString folder =
         installed.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(installed);
-    v2window::MainWindow window(folder, zoom);
+    v2::window::MainWindow window(folder, zoom);
     window.show();
     result = app.exec();
   }

@@ -21,7 +21,7 @@
 #include "second/window/help_place.h"
 #include "second/window/stage_answer.h"
 
-namespace v2window {
+namespace v2::window {
 
 const char* const CAPTION = "Vextor Sports 2 -Tobrik's Stick- L2";
 const char* const HELP_FILE = "vextor2.html";
@@ -320,4 +320,4 @@ const char* MainWindow::stage_folder() { return folder_bytes_.constData(); }
 
 void MainWindow::report(const char* line) { std::fprintf(stderr, "Vextor2: %s\n", line); }
 
-}  // namespace v2window
+}  // namespace v2::window

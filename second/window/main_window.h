@@ -17,7 +17,7 @@
 
 class QTextBrowser;
 
-namespace v2window {
+namespace v2::window {
 
 extern const char* const CAPTION;       // the window caption
 extern const char* const HELP_FILE;     // the help document beside the program
@@ -90,4 +90,4 @@ class MainWindow : public QMainWindow, public v2::Machine {
   QTimer timer_;
 };
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -8,7 +8,7 @@
 // The built-in sheets live in a static library: naming their registration links them in.
 static void register_built_in_pictures() { Q_INIT_RESOURCE(vextor2_pictures); }
 
-namespace v2window {
+namespace v2::window {
 
 namespace {
 
@@ -158,4 +158,4 @@ void PictureStore::copy(v2::Picture dest, int dx, int dy, v2::Picture source, in
   raster_copy(*to, dx, dy, *from, sx, sy, w, h, op);
 }
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -6,7 +6,7 @@
 
 #include "second/core/machine.h"
 
-namespace v2window {
+namespace v2::window {
 
 class PictureStore {
  public:
@@ -41,4 +41,4 @@ class PictureStore {
 void raster_copy(QImage& dest, int dx, int dy, const QImage& source, int sx, int sy, int w, int h,
                  v2::RasterOp op);
 
-}  // namespace v2window
+}  // namespace v2::window

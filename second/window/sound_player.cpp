@@ -8,7 +8,7 @@
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_file.h"
 
-namespace v2window {
+namespace v2::window {
 
 namespace {
 
@@ -69,4 +69,4 @@ void SoundPlayer::play(const char* file_name) {
   playing_ = buffer;
 }
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace v2window {
+namespace v2::window {
 
 class SoundPlayer {
  public:
@@ -33,4 +33,4 @@ class SoundPlayer {
   int playing_ = -1;
 };
 
-}  // namespace v2window
+}  // namespace v2::window

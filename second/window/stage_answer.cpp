@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace v2window {
+namespace v2::window {
 
 namespace {
 
@@ -56,4 +56,4 @@ int32_t stage_from_answer(const std::string& answer, bool* has_number) {
   return int32_t(std::nearbyint(value));
 }
 
-}  // namespace v2window
+}  // namespace v2::window

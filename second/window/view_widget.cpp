@@ -9,7 +9,7 @@
 #include "second/core/raster_walk.h"
 #include "second/window/picture_store.h"
 
-namespace v2window {
+namespace v2::window {
 
 ViewWidget::ViewWidget(QWidget* parent, int zoom)
     : QWidget(parent),
@@ -94,4 +94,4 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
                     QRect(x0, y0, x1 - x0, y1 - y0));
 }
 
-}  // namespace v2window
+}  // namespace v2::window

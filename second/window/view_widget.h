@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace v2window {
+namespace v2::window {
 
 class ViewWidget : public QWidget {
  public:
@@ -39,4 +39,4 @@ class ViewWidget : public QWidget {
   QRect transient_;  // where the transient drawing is, in picture pixels
 };
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace v2window {
+namespace v2::window {
 
 namespace {
 
@@ -86,4 +86,4 @@ int zoom_from(int argc, char** argv, const char* environment_value, std::string*
   return zoom;
 }
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-namespace v2window {
+namespace v2::window {
 
 int zoom_from(int argc, char** argv, const char* environment_value, std::string* complaint = nullptr);
 
@@ -18,4 +18,4 @@ std::string whole_scale_factors(const std::string& factors);
 // screen pixels.
 void round_desktop_scale();
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -19,7 +19,7 @@
 #include "second/window/stage_answer.h"
 #include "second/window/zoom.h"
 
-namespace v2window {
+namespace v2::window {
 namespace {
 
 QImage filled(int w, int h, QRgb c) {
@@ -323,4 +323,4 @@ TEST(Sounds, ANewSoundCutsThePlayingOneAndAMissingFileOrAPipePlaysNothing) {
 }
 
 }  // namespace
-}  // namespace v2window
+}  // namespace v2::window

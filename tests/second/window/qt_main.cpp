@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   // Offscreen unless the X server is asked for and there; the XServer tests skip without it.
   if (!platform_name || (x_server && !std::getenv("DISPLAY"))) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // As the program does: the Scale tests run with fractional desktop scales in the environment.
-  v2window::round_desktop_scale();
+  v2::window::round_desktop_scale();
   QApplication app(argc, argv);
   platform::HeadlessHost host;  // sound output rendered to memory
   platform::set_host(&host);

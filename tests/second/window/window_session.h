@@ -17,7 +17,7 @@
 #include "second/core/game.h"
 #include "second/window/main_window.h"
 
-namespace v2window {
+namespace v2::window {
 
 // Eight rows of ten digits, then the start cell, as the stage files hold them.
 inline std::string stage_text(const std::vector<std::string>& rows, int start_x, int start_y) {
@@ -80,11 +80,11 @@ class WindowSession : public ::testing::Test {
 
  private:
   static std::filesystem::path make_folder() {
-    char name[] = "/tmp/v2window-XXXXXX";
+    char name[] = "/tmp/v2::window-XXXXXX";
     const char* made = mkdtemp(name);
     return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
   }
   std::filesystem::path folder_;
 };
 
-}  // namespace v2window
+}  // namespace v2::window

@@ -21,7 +21,7 @@
 #include "second/window/picture_store.h"
 #include "window_session.h"
 
-namespace v2window {
+namespace v2::window {
 namespace {
 
 QAction* action_named(QMenu* menu, const char* caption) {
@@ -572,4 +572,4 @@ TEST_F(XServer, TheMouseRestingOnTheMenuBarLeavesTheKeysToTheGame) {
 }
 
 }  // namespace
-}  // namespace v2window
+}  // namespace v2::window
