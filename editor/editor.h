@@ -16,6 +16,18 @@ enum EditorMenuLine : int32_t { EDITOR_MENU_PLAY = 0, EDITOR_MENU_EDIT = 1 };
 enum OldUserFile : int32_t { OLD_FILE_WHOLE = 0, OLD_FILE_UNREADABLE = 1, OLD_FILE_DAMAGED = 2 };
 constexpr size_t TRAILER_TEXT_CAPACITY = 4096;  // bytes of the author's words kept, with the terminator
 
+// What the editor screen is drawn from (draw_editor_screen).
+struct EditorScreenInputs {
+  int32_t stage_number;                                // the stage on screen
+  int32_t grid[GRID_SIZE][GRID_SIZE];                  // its cells
+  int32_t start_x, start_y, turns[3];                  // its start and turn allowances
+  int32_t cursor_x, cursor_y, selected_tile;           // the cursor and the tile pointer
+  int32_t verdict_kind, verdict_least, verdict_items;  // the verdict's line
+  int32_t save_failed, old_file;                       // the notice
+  uint64_t back_writes, sheet_writes;                  // the back buffer once drawn, and the sheet it copies from
+  bool operator==(const EditorScreenInputs&) const = default;
+};
+
 struct EditorGlobals {
   int32_t menu_selection = EDITOR_MENU_PLAY;  // menu line under the pointer
   int32_t editor_cursor_x = 20, editor_cursor_y = 20;  // cursor cell, grid coordinates 10..29
@@ -26,6 +38,8 @@ struct EditorGlobals {
   int32_t retry_held = 0;                     // 1 while F6 stays down after a failed write: no retry yet
   int32_t old_file = OLD_FILE_WHOLE;          // OldUserFile of the last read; back to whole once kept aside
   char trailer_text[TRAILER_TEXT_CAPACITY] = {};  // the file's words after the edit lock (the author's), saved again
+  EditorScreenInputs screen{};                    // the editor screen last drawn
+  bool screen_drawn = false;                      // `screen` holds it (false: draw the next one whole)
 };
 extern EditorGlobals editor;
 
@@ -38,6 +52,8 @@ void editor_setup();
 void editor_menu();
 void draw_editor_menu();
 void edit_stage();
+// The editor screen, presented; drawn again only when what it shows changed or something else
+// drew into the back buffer.
 void draw_editor_screen();
 // Cells of code 2 or 3 in the editable area of the current stage.
 int count_item_tiles();

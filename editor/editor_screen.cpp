@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "editor/verdict.h"
@@ -6,6 +7,7 @@
 #include "engine/display/pictures.h"
 #include "engine/draw/draw.h"
 #include "engine/world/world.h"
+#include "platform/display_device.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -82,10 +84,30 @@ void draw_map(int s) {
       blit_opaque(MAP_LEFT + HALF_TILE * i, MAP_TOP + HALF_TILE * j, SHEET, left, 70, left + HALF_TILE, 80);
     }
 }
+
+EditorScreenInputs screen_inputs(int s) {
+  EditorScreenInputs in{};
+  in.stage_number = world.stage_number;
+  std::memcpy(in.grid, world.stage_store[s], sizeof in.grid);
+  in.start_x = world.stage_start_x[s], in.start_y = world.stage_start_y[s];
+  std::memcpy(in.turns, world.stage_turns[s], sizeof in.turns);
+  in.cursor_x = editor.editor_cursor_x, in.cursor_y = editor.editor_cursor_y, in.selected_tile = editor.selected_tile;
+  in.verdict_kind = verdict.kind, in.verdict_least = verdict.least, in.verdict_items = verdict.items;
+  in.save_failed = editor.save_failed, in.old_file = editor.old_file;
+  in.back_writes = platform::surface_writes(display.back_buffer);
+  in.sheet_writes = platform::surface_writes(slot_surface(SHEET));
+  return in;
+}
 }  // namespace
 
 void draw_editor_screen() {
   const int s = world.stage_number >= 1 && world.stage_number <= MAX_STAGES ? world.stage_number : 1;
+  // At rest the same screen comes a hundred times a second: the present alone shows it again.
+  const EditorScreenInputs now = screen_inputs(s);
+  if (editor.screen_drawn && display.draw_target < 0 && now == editor.screen) {
+    present_frame(0, 0);
+    return;
+  }
   draw_map(s);
   blit_opaque(offset(MAP_LEFT, world.stage_start_x[s]), offset(MAP_TOP, world.stage_start_y[s]), SHEET, 110, 80, 120, 90);
   blit_keyed(offset(MAP_LEFT, editor.editor_cursor_x - INNER_FIRST), offset(MAP_TOP, editor.editor_cursor_y - INNER_FIRST),
@@ -112,4 +134,7 @@ void draw_editor_screen() {
   }
   end_text();
   present_frame(0, 0);
+  editor.screen = now;
+  editor.screen.back_writes = platform::surface_writes(display.back_buffer);
+  editor.screen_drawn = display.draw_target < 0;
 }

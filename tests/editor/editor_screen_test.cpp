@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "editor_script.h"
+#include "engine/display/display.h"
 #include "frame_fixture.h"
+#include "platform/display_device.h"
 #include "slot_picture.h"
 
 namespace {
@@ -153,6 +155,39 @@ TEST(EditorScreen, StageNumberPointerAndNoticeRedrawOnlyTheirPlaces) {
   // The notice of the failed save covers nothing that the screen shows.
   EXPECT_GT(changed(tile2, notice, 210, 40, 248, 60), 0);
   EXPECT_EQ(changed(tile2, notice, 210, 40, 248, 60, true), 0);
+}
+
+// At rest the editor screen is presented again without drawing it; it is drawn again when
+// something else wrote into the back buffer, and when what it shows changed (the cursor).
+TEST(EditorScreen, ARestingScreenIsDrawnAgainOnlyWhenItOrTheBackBufferChanged) {
+  GameHarness h(install_editor);
+  const std::vector<Step> steps = open_editor() + std::vector<Step>{{{}, 12}, {{VK_RIGHT}, 1}, {{}, 3}};
+  EditorScript script(h, steps);
+  int passes = 0;
+  uint64_t writes = 0;
+  std::vector<uint8_t> resting;
+  script.observe = [&](GameHarness& run) {
+    if (!editing() || run.host.frames.empty()) return;
+    const std::vector<uint8_t>& shown = run.host.frames.back().pixels;
+    switch (++passes) {
+      case 8:  // the verdict has settled
+        resting = shown;
+        writes = surface_writes(display.back_buffer);
+        break;
+      case 9: {
+        EXPECT_EQ(surface_writes(display.back_buffer), writes) << "the unchanged screen was drawn";
+        const Rect in_the_map{20, 50, 60, 90};
+        surface_fill(display.back_buffer, &in_the_map, 77);
+        break;
+      }
+      case 10:
+        EXPECT_EQ(shown, resting) << "the back buffer was written and the screen not drawn again";
+        break;
+    }
+  };
+  h.run(2000);
+  ASSERT_GE(passes, 14);
+  EXPECT_NE(h.host.frames.back().pixels, resting) << "the cursor moved and the screen was not drawn again";
 }
 
 }  // namespace
