@@ -99,6 +99,18 @@ class SdlWindow : public ::testing::TestWithParam<const char*> {
     else SDL_GetWindowSizeInPixels(window_, w, h);
   }
 
+  // Resizes the window and waits until the drawing area has that size.
+  bool resize(int w, int h) {
+    SDL_SetWindowSize(window_, w, h);
+    int now_w = 0, now_h = 0;
+    for (int i = 0; i < 50 && (now_w != w || now_h != h); ++i) {
+      host_->pump_events();
+      SDL_Delay(10);
+      output_size(&now_w, &now_h);
+    }
+    return now_w == w && now_h == h;
+  }
+
   uint32_t* surface_pixel(int x, int y) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     EXPECT_NE(s, nullptr);
@@ -178,14 +190,7 @@ TEST_P(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   EXPECT_EQ(pixel_at(3, 0), 0x0A141Eu);
 
   // A window a little larger than three times the frame keeps the factor and centres it.
-  SDL_SetWindowSize(window_, 1000, 760);
-  for (int i = 0; i < 50 && (w != 1000 || h != 760); ++i) {
-    host_->pump_events();
-    SDL_Delay(10);
-    output_size(&w, &h);
-  }
-  ASSERT_EQ(w, 1000);
-  ASSERT_EQ(h, 760);
+  ASSERT_TRUE(resize(1000, 760));
   show(frame, palette);
   EXPECT_EQ(pixel_at(5, 5), 0u);
   EXPECT_EQ(pixel_at(19, 400), 0u);
@@ -194,14 +199,7 @@ TEST_P(SdlWindow, PresentScalesByWholeFactorThroughThePaletteWithBlackBars) {
   EXPECT_EQ(pixel_at(980, 739), 0u);
 
   // A window smaller than the frame shows all of it, fitted.
-  SDL_SetWindowSize(window_, 160, 120);
-  for (int i = 0; i < 50 && (w != 160 || h != 120); ++i) {
-    host_->pump_events();
-    SDL_Delay(10);
-    output_size(&w, &h);
-  }
-  ASSERT_EQ(w, 160);
-  ASSERT_EQ(h, 120);
+  ASSERT_TRUE(resize(160, 120));
   show(frame, palette);
   EXPECT_EQ(pixel_at(40, 30), rgb(palette[1]));
   EXPECT_EQ(pixel_at(120, 30), rgb(palette[2]));
