@@ -84,7 +84,11 @@ std::string reason_text(int error, const char* refusal) {
 
 std::string message_name(const char* name) {
   namespace fs = std::filesystem;
-  const fs::path path(native(name));
+  // One of the program's own names is named where it is read from: for an installed program,
+  // the player's copy of a file the program writes.
+  std::string named = native(name);
+  if (!named.empty() && named[0] != '/') named = placed_path(named, false);
+  const fs::path path(named);
   if (path.empty()) return std::string();
   std::error_code failed;
   const fs::path here = fs::current_path(failed);
@@ -170,11 +174,6 @@ void report_unreadable(const char* name, const char* what) {
                       : "its contents are not usable");
 }
 
-void report_unwritable(const char* name) {
-  const int reason = errno ? errno : EIO;
-  std::fprintf(stderr, "cannot write %s: %s\n", message_name(write_path(name).c_str()).c_str(), std::strerror(reason));
-}
-
 namespace {
 // Exclusively and never through a link: a file or a link planted under the name fails here.
 FILE* create_new(const char* path) {
@@ -243,12 +242,19 @@ bool failed(Replacement& r) {
   return false;
 }
 
-void say_failure(const Replacement& r, const char* name) {
-  const std::string why = r.refusal.empty() ? std::strerror(r.reason ? r.reason : EIO) : r.refusal;
-  if (r.target == native(name)) std::fprintf(stderr, "cannot write %s: %s\n", r.shown.c_str(), why.c_str());
+// The line of a replacement of `name` (placed at `placed`) that failed. When the player's folder
+// for it could not be made, that is why, whatever the system said of the file inside it.
+void say_failure(const Replacement& r, const char* name, const std::string& placed) {
+  const std::string& unmade = unmade_player_folder();
+  const std::string why = !unmade.empty()      ? unmade
+                          : !r.refusal.empty() ? r.refusal
+                                               : std::strerror(r.reason ? r.reason : EIO);
+  const std::string shown = placed.empty() ? message_name(name) : r.shown;
+  if (placed.empty() || r.target == native(placed.c_str()))
+    std::fprintf(stderr, "cannot write %s: %s\n", shown.c_str(), why.c_str());
   else
-    std::fprintf(stderr, "cannot write %s (a link to %s): %s\n", r.shown.c_str(),
-                 message_name(r.target.c_str()).c_str(), why.c_str());
+    std::fprintf(stderr, "cannot write %s (a link to %s): %s\n", shown.c_str(), message_name(r.target.c_str()).c_str(),
+                 why.c_str());
 }
 
 // A fresh name beside the target for each attempt; one that exists (a file, a folder, a link
@@ -401,7 +407,7 @@ int replace_file(const char* name, const void* data, size_t size) {
     }
     std::remove(r.temporary.c_str());
   }
-  say_failure(r, placed.c_str());
+  say_failure(r, name, placed);
   return 0;
 }
 
@@ -418,7 +424,7 @@ FILE* start_log_file(const char* name) {
     std::fclose(r.file);
     std::remove(r.temporary.c_str());
   }
-  say_failure(r, placed.c_str());
+  say_failure(r, name, placed);
   return nullptr;
 }
 

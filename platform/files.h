@@ -9,7 +9,8 @@ namespace platform {
 // Anyone: `name` with backslashes turned into slashes, into `out` (cut to `capacity` - 1).
 void native_path(const char* name, char* out, size_t capacity);
 // Anyone naming a file in a message: `name` (either spelling) as the user would type it from
-// the working folder ("data/save.dat", "report.txt"); a file outside it by its absolute path.
+// the working folder ("data/save.dat", "report.txt"); a file outside it by its absolute path,
+// as is a player's copy that an installed program reads instead of its own.
 std::string message_name(const char* name);
 
 // Readers of a data file: the native form of `name` opened for reading, only when it is a plain
@@ -34,8 +35,6 @@ int work_in_program_folder_if_data_is_there(const char* marker_file, const char*
 // "cannot read NAME: WHY", with the system's reason when open_file refuses it (missing, a
 // folder, a pipe), else `what` (what is wrong with its contents).
 void report_unreadable(const char* name, const char* what);
-// Writers that do not go through replace_file: the same line for a file that cannot be written.
-void report_unwritable(const char* name);
 
 // Writers of a user's file: writes `size` bytes to a new file beside `name`, flushes it to
 // disk and renames it over `name`, so a failure never leaves a half-written file. The file keeps

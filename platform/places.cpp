@@ -25,6 +25,7 @@ enum PlayerFolder { PLAYER_DATA, PLAYER_CACHE, PLAYER_STATE, PLAYER_FOLDERS };
 struct Places {
   std::string data_folder;                     // installed: the folder the program reads from; "" = not installed
   std::string player_folders[PLAYER_FOLDERS];  // installed: where each kind of written file goes; "" = no home
+  std::string unmade_folder;                   // the last write's player folder when it could not be made, with why
 };
 Places places;
 
@@ -57,20 +58,33 @@ std::string own_folder() {
 // $XDG_..._HOME when it is an absolute path (the only kind the convention allows), else its
 // default under the home folder; "" when there is no home folder to be found.
 std::string base_folder(const char* variable, const char* under_home) {
+  // Without its trailing separators, so that the names built on it read as the user would type them.
+  auto trimmed = [](std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  };
   const char* set = std::getenv(variable);
-  if (set && set[0] == '/') return set;
+  if (set && set[0] == '/') return trimmed(set);
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') {
     const passwd* user = ::getpwuid(::getuid());
     home = user && user->pw_dir && user->pw_dir[0] == '/' ? user->pw_dir : nullptr;
   }
-  return home ? std::string(home) + "/" + under_home : std::string();
+  return home ? trimmed(home) + "/" + under_home : std::string();
 }
 
-// Creates `folder` and every missing folder above it, private to the player.
-void make_folders(const std::string& folder) {
-  for (size_t at = 1; at <= folder.size(); ++at)
-    if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
+// Creates `folder` and every missing folder above it, private to the player. "" when it is
+// there; else why not, naming the folder that could not be made, for the line of the write.
+std::string make_folders(const std::string& folder) {
+  std::string why;
+  for (size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST && why.empty())
+      why = "its folder " + part + " cannot be made: " + std::strerror(errno);
+  }
+  if (is_folder(folder)) return std::string();
+  return why.empty() ? "its folder " + folder + " is not a folder" : why;
 }
 
 // The player's folder for a file the program writes, by its name.
@@ -122,6 +136,7 @@ int settle_installed_places(const char* data_name, const char* player, const cha
 }
 
 std::string placed_path(const std::string& path, bool writing) {
+  if (writing) places.unmade_folder.clear();
   if (places.data_folder.empty()) return path;
   std::string name = path;
   const std::string inside = places.data_folder + "/";
@@ -133,16 +148,23 @@ std::string placed_path(const std::string& path, bool writing) {
   if (!writing && !is_written_file(base)) return path;
   // Whatever the program writes goes to the player's folders, never into the installed data.
   const std::string& folder = places.player_folders[player_folder_of(base)];
-  if (folder.empty()) return std::string();
+  if (folder.empty()) {
+    // Without a home folder the installed copy is still read; nothing can be written.
+    if (!writing) return path;
+    places.unmade_folder = "there is no home folder to keep it in";
+    return std::string();
+  }
   const std::string player_copy = folder + "/" + base;
   if (writing) {
-    make_folders(folder);
+    places.unmade_folder = make_folders(folder);
     return player_copy;
   }
   return has_entry(player_copy) ? player_copy : path;
 }
 
 const std::string& working_data_folder() { return places.data_folder; }
+
+const std::string& unmade_player_folder() { return places.unmade_folder; }
 
 void reset_places() { places = Places{}; }
 

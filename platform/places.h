@@ -27,6 +27,11 @@ std::string placed_path(const std::string& path, bool writing);
 // The files layer: the installed data folder the program works in, or "".
 const std::string& working_data_folder();
 
+// The files layer, when a write placed by placed_path fails: why the player's folder for it is
+// not there ("its folder F cannot be made: WHY", or that there is no home folder), or "" when it
+// is (or the write was not placed in the player's folders).
+const std::string& unmade_player_folder();
+
 // Tests: a program that is not installed again.
 void reset_places();
 

@@ -2,7 +2,12 @@
 // and written, and whole runs of the game and the editor there (in-process on the headless
 // host, with the program's folder in the prefix's games folder) that keep the player's
 // progress and stages across runs in the player's folders, never in the prefix.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +56,17 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Sets or clears the immutable attribute of `path`; false where the file system has none.
+bool set_immutable(const std::string& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  int flags = 0;
+  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return done;
 }
 
 // Every file under the prefix with its size, time and bytes: what a run must leave as it was.
@@ -165,7 +181,7 @@ TEST_F(Installed, APlayersFileLiesInThePlayersFoldersAndEverythingElseIsReadFrom
 
 TEST_F(Installed, OnlyAProgramWithoutDataBesideItAndWithItsDataFolderIsInstalled) {
   // The XDG variables: an absolute one is the player's folder, a relative one is not used.
-  const std::string other = home + "/other";
+  const std::string other = home + "/other", other_slash = other + "/";
   struct Case {
     const char* what;
     bool data_beside, data_folder;
@@ -176,6 +192,7 @@ TEST_F(Installed, OnlyAProgramWithoutDataBesideItAndWithItsDataFolderIsInstalled
       {"installed", false, true, nullptr, true, home + "/.local/share/zolbrook"},
       {"XDG_DATA_HOME set", false, true, other.c_str(), true, other + "/zolbrook"},
       {"XDG_DATA_HOME relative", false, true, "relative/data", true, home + "/.local/share/zolbrook"},
+      {"XDG_DATA_HOME with a trailing slash", false, true, other_slash.c_str(), true, other + "/zolbrook"},
       {"a ready folder with a data folder beside it", true, true, nullptr, false, ""},
       {"no data folder", false, false, nullptr, false, ""},
   };
@@ -205,13 +222,20 @@ TEST_F(Installed, OnlyAProgramWithoutDataBesideItAndWithItsDataFolderIsInstalled
   }
 }
 
-TEST_F(Installed, TheGameKeepsProgressInThePlayersFolderAndContinuesFromIt) {
+// START, then the first stage's solution from the installed stage file.
+std::vector<Press> clearing_the_first_stage(const std::string& data) {
   stages::StageSet set;
   std::vector<stages::Diagnostic> errors;
-  ASSERT_TRUE(stages::read_stage_file(data + "/data/stage.dat", stages::Format::automatic, set, errors));
+  EXPECT_TRUE(stages::read_stage_file(data + "/data/stage.dat", stages::Format::automatic, set, errors));
   std::vector<Press> presses = {{When::menu, VK_SPACE}};
+  if (set.stages.empty()) return presses;
   for (char action : stages::solution_actions(set.stages[0]))
     presses.push_back({When::rest, action == 'L' ? VK_LEFT : action == 'R' ? VK_RIGHT : action});
+  return presses;
+}
+
+TEST_F(Installed, TheGameKeepsProgressInThePlayersFolderAndContinuesFromIt) {
+  const std::vector<Press> presses = clearing_the_first_stage(data);
   {
     InstalledRun run(install_game);
     Player player(run, presses);
@@ -239,6 +263,103 @@ TEST_F(Installed, TheGameKeepsProgressInThePlayersFolderAndContinuesFromIt) {
   ASSERT_EQ(player.seen.size(), 3u);
   EXPECT_EQ(player.seen[2].state, STATE_PLAY);
   EXPECT_EQ(player.seen[2].stage, 2);
+}
+
+// A player's folder that cannot be made (its parent is not ours to write) is named with the
+// system's reason, not as a missing file; the game goes on.
+TEST_F(Installed, APlayersFolderThatCannotBeMadeIsNamedWithWhy) {
+  const std::string locked = home + "/locked";
+  fs::create_directory(locked);
+  // Root may write into any folder; an immutable one refuses even root.
+  const bool as_root = ::geteuid() == 0;
+  if (as_root && !set_immutable(locked, true)) GTEST_SKIP() << "no immutable folders here";
+  if (!as_root) fs::permissions(locked, fs::perms(0555));
+  setenv("XDG_DATA_HOME", locked.c_str(), 1);
+  std::string said;
+  int32_t last_stage = 0;
+  {
+    InstalledRun run(install_game);
+    Player player(run, clearing_the_first_stage(data));
+    run.frame_ms = 50;
+    testing::internal::CaptureStderr();
+    run.run(20000);
+    said = testing::internal::GetCapturedStderr();
+    if (!player.seen.empty()) last_stage = player.seen.back().stage;
+  }
+  if (as_root) set_immutable(locked, false);
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(last_stage, 2) << "the game goes on";
+  const std::string why = as_root ? "Operation not permitted" : "Permission denied";
+  EXPECT_NE(said.find("cannot write " + locked + "/vextor3/save.dat: its folder " + locked +
+                      "/vextor3 cannot be made: " + why + "\n"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// Someone without a home folder (no HOME and no entry in the user database) is told of each file
+// that cannot be kept, by its name, and the game still answers.
+TEST_F(Installed, WithoutAHomeFolderEachFileThatCannotBeKeptIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become a user the system does not know";
+  char log_name[] = "/tmp/vextor-said-XXXXXX";
+  const int log = ::mkstemp(log_name);
+  ASSERT_GE(log, 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A user number without an entry, so that no home folder can be found.
+    ::dup2(log, 2);
+    unsetenv("HOME");
+    const bool stranger = ::setgid(54321) == 0 && ::setuid(54321) == 0;
+    platform::set_program_folder(GAMES.c_str());
+    const int settled = platform::settle_installed_places("vextor3", "vextor3", "pal.bmp", "data");
+    const int saved = platform::replace_file("data\\save.dat", "2 17", 4);
+    FILE* report = platform::start_log_file("report.txt");
+    // The shipped stages are still there to play.
+    const int shipped = platform::file_exists("usermap.dat");
+    std::fflush(stderr);
+    ::_exit(stranger && settled == 1 && saved == 0 && report == nullptr && shipped == 1 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(log);
+  const std::string said = read_file(log_name);
+  fs::remove(log_name);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_EQ(said, "installed in " + data +
+                      "; no home folder: progress, stages and screenshots cannot be kept\n"
+                      "cannot write data/save.dat: there is no home folder to keep it in\n"
+                      "cannot write report.txt: there is no home folder to keep it in\n");
+}
+
+// A player's stage file that was not read whole is named where it lies, in every line about it.
+TEST_F(Installed, TheEditorNamesThePlayersOwnStageFile) {
+  const std::string shipped = read_file(data + "/usermap.dat");
+  const std::string mine = player_data("zolbrook") + "/usermap.dat";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string first_line;
+  } cases[] = {
+      {"cut short", shipped.substr(0, 2000),
+       mine + " is cut short or damaged at byte 2000: stages 3 to 10 are not whole\n"},
+      {"no numbers", "stages drawn by hand\n", mine + " holds no stages\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(mine, c.bytes);
+    InstalledRun run(install_editor);
+    EditorScript script(run, open_editor() + std::vector<Step>{{{'7'}, 1}, {{VK_F6}, 1}, {{}, 1}});
+    testing::internal::CaptureStderr();
+    run.run(2000);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.last_state, STATE_MENU);
+    EXPECT_NE(said.find(c.first_line), std::string::npos) << said;
+    EXPECT_NE(said.find(mine + " was not read whole: its old bytes are kept as " + mine + ".kept1\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(read_file(mine + ".kept1"), c.bytes);
+    fs::remove_all(player_data("zolbrook"));
+  }
 }
 
 TEST_F(Installed, TheEditorSavesTheShippedStagesAsThePlayersOwnAndPlaysThemNextTime) {
