@@ -71,7 +71,10 @@ Result with_buffer(int id, Result missing, Use use) {
   return b ? use(*b) : missing;
 }
 
-bool playable(const WaveFormat& f) { return unplayable_reason(f, f.channels * f.bits_per_sample / 8u) == nullptr; }
+// In 32 bits unsigned: 65535 channels of 65535 bits overflow an int.
+uint32_t frame_bytes_of(const WaveFormat& f) { return uint32_t{f.channels} * f.bits_per_sample / 8u; }
+
+bool playable(const WaveFormat& f) { return unplayable_reason(f, frame_bytes_of(f)) == nullptr; }
 
 inline int32_t scaled(int32_t sample, int32_t gain) {
   return static_cast<int32_t>((static_cast<int64_t>(sample) * gain) >> 16);
@@ -152,7 +155,7 @@ const char* unplayable_reason(const WaveFormat& f, uint32_t bytes) {
   bool pcm = f.format_tag == WAVE_FORMAT_PCM;
   // An extensible format whose sub-format GUID starts with the PCM tag is plain PCM.
   if (f.format_tag == WAVE_FORMAT_EXTENSIBLE && f.extra.size() >= 22 && f.extra[6] == 1 && f.extra[7] == 0) pcm = true;
-  const uint32_t frame_bytes = f.channels * f.bits_per_sample / 8u;
+  const uint32_t frame_bytes = frame_bytes_of(f);
   if (!pcm && f.format_tag == 2) std::snprintf(reason, sizeof reason, "ADPCM samples; only 8- or 16-bit PCM plays");
   else if (!pcm && f.format_tag == 3)
     std::snprintf(reason, sizeof reason, "%u-bit floating-point samples; only 8- or 16-bit PCM plays",
@@ -177,7 +180,7 @@ int sound_rate() { return mixer.users > 0 ? mixer.rate.load() : 0; }
 
 int sound_buffer_create(const WaveFormat& format, const void* data, uint32_t bytes) {
   if (mixer.users <= 0 || !playable(format) || (!data && bytes > 0)) return -1;
-  const uint32_t frame_bytes = format.channels * format.bits_per_sample / 8;
+  const uint32_t frame_bytes = frame_bytes_of(format);
   const uint32_t frames = bytes / frame_bytes;
   if (frames == 0) return -1;
   std::vector<int16_t> samples(static_cast<size_t>(frames) * format.channels);

@@ -53,8 +53,10 @@ inline std::vector<uint8_t> fmt_body(int channels, int bits, int rate, int tag =
   put_16(v, tag);
   put_16(v, channels);
   put_32(v, rate);
-  put_32(v, rate * channels * bits / 8);
-  put_16(v, channels * bits / 8);
+  // In 64 bits: hostile headers multiply past an int. The fields keep their low bits.
+  const int64_t frame_bytes = int64_t{channels} * bits / 8;
+  put_32(v, static_cast<uint32_t>(rate * frame_bytes));
+  put_16(v, static_cast<int>(frame_bytes & 0xFFFF));
   put_16(v, bits);
   return v;
 }

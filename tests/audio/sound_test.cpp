@@ -145,6 +145,8 @@ TEST_F(SoundTest, FailedLoadsReturnNoSoundTakeNoSlotAndNameTheFileWithTheReason)
       {"0-bit samples", with_fmt(fmt_body(1, 0, 44100)), "0 bits a sample; only 8 or 16 play"},
       {"no channels", with_fmt(fmt_body(0, 16, 44100)), "no channels"},
       {"65535 channels", with_fmt(fmt_body(65535, 8, 1000)), "65535 channels; only mono and stereo play"},
+      {"65535 channels of 65535 bits", with_fmt(fmt_body(65535, 65535, 1000, 2)),
+       "ADPCM samples; only 8- or 16-bit PCM plays"},
       {"rate 0", with_fmt(fmt_body(1, 16, 0)), "a rate of 0 Hz; 100 to 200000 Hz play"},
       {"rate below 100 Hz", with_fmt(fmt_body(1, 16, 50)), "a rate of 50 Hz; 100 to 200000 Hz play"},
       {"ADPCM", with_fmt(fmt_body(1, 4, 44100, 2)), "ADPCM samples; only 8- or 16-bit PCM plays"},
