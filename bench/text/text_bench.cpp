@@ -85,6 +85,18 @@ struct Display {
   }
 };
 
+// What the peers do with a rendered glyph: its set bits copied into a 320 x 240 frame at the pen.
+// Returns the pen's advance.
+int copy_glyph(const FT_GlyphSlot g, int pen, int baseline, uint8_t* frame) {
+  for (unsigned row = 0; row < g->bitmap.rows; ++row)
+    for (unsigned column = 0; column < g->bitmap.width; ++column)
+      if ((g->bitmap.buffer[row * g->bitmap.pitch + (column >> 3)] >> (7 - (column & 7))) & 1) {
+        const int x = pen + g->bitmap_left + int(column), y = baseline - g->bitmap_top + int(row);
+        if (x >= 0 && x < 320 && y >= 0 && y < 240) frame[y * 320 + x] = 255;
+      }
+  return int(g->advance.x >> 6);
+}
+
 void our_draw_text_fmt(benchmark::State& state) {
   Display d;
   for (auto _ : state) draw_text_fmt(10, 10, "STAGE %d  TURN %d  ITEM %d", 3, 12, 5);
@@ -149,14 +161,7 @@ void freetype_japanese_screen(benchmark::State& state) {
             FT_Get_Char_Index(face, double_byte ? jis_code(uint8_t(p[0]), uint8_t(p[1])) : uint8_t(*p));
         p += double_byte ? 2 : 1;
         if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) continue;
-        const FT_GlyphSlot g = face->glyph;
-        for (unsigned row = 0; row < g->bitmap.rows; ++row)
-          for (unsigned column = 0; column < g->bitmap.width; ++column)
-            if ((g->bitmap.buffer[row * g->bitmap.pitch + (column >> 3)] >> (7 - (column & 7))) & 1) {
-              const int x = pen + g->bitmap_left + int(column), y = baseline - g->bitmap_top + int(row);
-              if (x >= 0 && x < 320 && y >= 0 && y < 240) frame[y * 320 + x] = 255;
-            }
-        pen += int(g->advance.x >> 6);
+        pen += copy_glyph(face->glyph, pen, baseline, frame.data());
       }
     }
     benchmark::DoNotOptimize(frame.data());
@@ -185,14 +190,7 @@ void freetype_direct(benchmark::State& state, const char* path, int pixels) {
     const int baseline = 10 + int(face->size->metrics.ascender >> 6);
     for (const char* p = LINE; *p; ++p) {
       if (FT_Load_Char(face, FT_ULong(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) continue;
-      const FT_GlyphSlot g = face->glyph;
-      for (unsigned row = 0; row < g->bitmap.rows; ++row)
-        for (unsigned column = 0; column < g->bitmap.width; ++column)
-          if ((g->bitmap.buffer[row * g->bitmap.pitch + (column >> 3)] >> (7 - (column & 7))) & 1) {
-            const int x = pen + g->bitmap_left + int(column), y = baseline - g->bitmap_top + int(row);
-            if (x >= 0 && x < 320 && y >= 0 && y < 240) frame[y * 320 + x] = 255;
-          }
-      pen += int(g->advance.x >> 6);
+      pen += copy_glyph(face->glyph, pen, baseline, frame.data());
     }
     benchmark::DoNotOptimize(frame.data());
   }

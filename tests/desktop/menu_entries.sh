@@ -8,16 +8,7 @@ set -u
 gen_dir="$1"
 shift
 metainfo="$gen_dir/net.vextor.vextor.metainfo.xml"
-passed=0
-failed=0
-check() {  # check WHAT PROBLEM: PROBLEM empty is a pass
-  if [ -n "$2" ]; then
-    echo "FAIL $1: $2"
-    failed=$((failed + 1))
-  else
-    passed=$((passed + 1))
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 need() {
   command -v "$1" >/dev/null || { echo "FAIL $1 is missing: scripts/deps test installs it"; exit 1; }
 }
@@ -54,5 +45,4 @@ for program in "$@"; do
   check "metainfo lists $program" "$(grep -q "<launchable type=\"desktop-id\">$program.desktop</launchable>" "$metainfo" &&
     grep -q "<binary>$program</binary>" "$metainfo" || echo "no launchable or binary")"
 done
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

@@ -16,16 +16,7 @@ if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.l
 fi
 deb="$work/vextor_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "FAIL no $deb"; ls "$work"; exit 1; }
-passed=0
-failed=0
-check() {  # check WHAT PROBLEM: PROBLEM empty is a pass
-  if [ -n "$2" ]; then
-    echo "FAIL $1: $2"
-    failed=$((failed + 1))
-  else
-    passed=$((passed + 1))
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/files"
 wanted=(usr/share/doc/vextor/copyright usr/share/doc/vextor/changelog.gz
@@ -53,5 +44,4 @@ check "recommends the bitmap fonts" "$(dpkg-deb -f "$deb" Recommends | grep -q '
 
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
 check "lintian" "$(grep '^E:' "$work/lintian")"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

@@ -2,8 +2,6 @@
 // hand-made values, and playing what was saved to the end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 #include "slot_picture.h"
+#include "tests/support/immutable_file.h"
 #include "tools/stage_solver/stage_solver.h"
 
 namespace {
@@ -308,15 +307,6 @@ TEST(EditorSave, ALinkToAFileNotReadWholeStaysAndItsFileIsKeptBesideIt) {
 // shows, every edit stays, and standard error says why.
 TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
   namespace fs = std::filesystem;
-  auto set_immutable = [](const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    int flags = 0;
-    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0) ::close(fd);
-    return done;
-  };
   struct Case {
     const char* name;
     bool immutable;  // else mode 444

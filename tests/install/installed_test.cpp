@@ -4,8 +4,6 @@
 // progress and stages across runs in the player's folders, never in the prefix.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "game_harness.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "tests/support/immutable_file.h"
 #include "platform/places.h"
 #include "player.h"
 #include "stage_solver.h"
@@ -56,17 +55,6 @@ std::string read_file(const std::string& path) {
 void write_file(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Sets or clears the immutable attribute of `path`; false where the file system has none.
-bool set_immutable(const std::string& path, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  int flags = 0;
-  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  if (fd >= 0) ::close(fd);
-  return done;
 }
 
 // Every file under the prefix with its size, time and bytes: what a run must leave as it was.
