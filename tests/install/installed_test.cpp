@@ -22,10 +22,10 @@
 #include "game_harness.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "tests/support/immutable_file.h"
 #include "platform/places.h"
 #include "player.h"
 #include "stage_solver.h"
+#include "tests/support/immutable_file.h"
 
 namespace {
 
