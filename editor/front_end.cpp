@@ -11,6 +11,7 @@
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
 #include "engine/world/world.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 
 EditorGlobals editor;
@@ -52,7 +53,8 @@ void start_editing() {
     return;
   }
   // The screen only goes blank and the menu comes back, so the reason is given here.
-  std::fprintf(stderr, "usermap.dat is locked against editing: its last number is %d, not 0\n", editor.edit_lock);
+  std::fprintf(stderr, "%s is locked against editing: its last number is %d, not 0\n",
+               platform::message_name("usermap.dat").c_str(), editor.edit_lock);
 }
 }  // namespace
 

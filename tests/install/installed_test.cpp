@@ -323,14 +323,19 @@ TEST_F(Installed, WithoutAHomeFolderEachFileThatCannotBeKeptIsNamed) {
 TEST_F(Installed, TheEditorNamesThePlayersOwnStageFile) {
   const std::string shipped = read_file(data + "/usermap.dat");
   const std::string mine = player_data("zolbrook") + "/usermap.dat";
+  // The last number, before the words, locks the file against editing when it is not 0.
+  std::string locked = shipped;
+  locked[locked.rfind("\r\n0 ") + 2] = '1';
   struct Case {
     const char* what;
     std::string bytes;
     std::string first_line;
+    bool kept;  // renamed aside at the save
   } cases[] = {
       {"cut short", shipped.substr(0, 2000),
-       mine + " is cut short or damaged at byte 2000: stages 3 to 10 are not whole\n"},
-      {"no numbers", "stages drawn by hand\n", mine + " holds no stages\n"},
+       mine + " is cut short or damaged at byte 2000: stages 3 to 10 are not whole\n", true},
+      {"no numbers", "stages drawn by hand\n", mine + " holds no stages\n", true},
+      {"locked", locked, mine + " is locked against editing: its last number is 1, not 0\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -342,10 +347,14 @@ TEST_F(Installed, TheEditorNamesThePlayersOwnStageFile) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(script.last_state, STATE_MENU);
     EXPECT_NE(said.find(c.first_line), std::string::npos) << said;
-    EXPECT_NE(said.find(mine + " was not read whole: its old bytes are kept as " + mine + ".kept1\n"),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(read_file(mine + ".kept1"), c.bytes);
+    if (c.kept) {
+      EXPECT_NE(said.find(mine + " was not read whole: its old bytes are kept as " + mine + ".kept1\n"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(read_file(mine + ".kept1"), c.bytes);
+    } else {
+      EXPECT_EQ(read_file(mine), c.bytes);
+    }
     fs::remove_all(player_data("zolbrook"));
   }
 }
