@@ -53,8 +53,9 @@ void unload_sound(int slot);  // offered
 // Shutdown: frees every slot and closes the sound output.
 void release_sound();
 // Reads a RIFF WAVE file: its format and sample data. 0 = read (`size` = data bytes),
-// 1 = not a readable WAVE file (`size` = 0, both emptied).
-int read_wave(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data);
+// 1 = not a readable WAVE file (`size` = 0, both emptied). `cut_short` as read_wave_file sets it.
+int read_wave(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data,
+              bool* cut_short = nullptr);
 
 // MIDI music under the alias "midi".
 struct MusicGlobals {

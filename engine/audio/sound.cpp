@@ -89,8 +89,11 @@ int load_sound(const char* file_name, int voices) {
   platform::WaveFormat format;
   std::vector<uint8_t> data;
   // A failed read leaves size 0, and no buffer takes that.
-  if (read_wave(path, &size, &format, &data) != 0) platform::report_unreadable(path, "not a sound this program plays");
+  bool cut_short = false;
+  if (read_wave(path, &size, &format, &data, &cut_short) != 0)
+    platform::report_unreadable(path, "not a sound this program plays");
   else if (const char* why = platform::unplayable_reason(format, size)) platform::report_unreadable(path, why);
+  else if (cut_short) platform::report_unreadable(path, "cut short; only the part it holds is played");
   SoundSlot& s = sound.slots[slot];
   s.voice_count = voices < 1 ? 1 : voices > SOUND_VOICES ? SOUND_VOICES : voices;
   s.next_voice = 0;
@@ -157,6 +160,7 @@ void release_sound() {
   platform::sound_close();
 }
 
-int read_wave(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data) {
-  return platform::read_wave_file(path, size, format, data);
+int read_wave(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data,
+              bool* cut_short) {
+  return platform::read_wave_file(path, size, format, data, cut_short);
 }

@@ -9,7 +9,9 @@ uint16_t little_16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] 
 uint32_t little_32(const uint8_t* p) { return little_16(p) | static_cast<uint32_t>(little_16(p + 2)) << 16; }
 }  // namespace
 
-int read_wave_file(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data) {
+int read_wave_file(const char* path, uint32_t* size, platform::WaveFormat* format, std::vector<uint8_t>* data,
+                   bool* cut_short) {
+  if (cut_short) *cut_short = false;
   *size = 0;
   *format = WaveFormat{};
   data->clear();
@@ -45,11 +47,13 @@ int read_wave_file(const char* path, uint32_t* size, platform::WaveFormat* forma
     // A size left 0 or unknown by a streaming writer: the samples run to the form's end.
     if (samples.declared_size == 0 || samples.declared_size == 0xFFFFFFFFu)
       bytes = static_cast<uint32_t>(riff.data_offset + riff.size - samples.data_offset);
+    else if (cut_short) *cut_short = samples.declared_size > samples.size;  // the file ends first
     data->resize(bytes);
     ok = riff_read(&file, data->data(), bytes) == bytes;
   }
   riff_close(&file);
   if (!ok) {
+    if (cut_short) *cut_short = false;
     *format = WaveFormat{};
     std::vector<uint8_t>().swap(*data);
     return 1;

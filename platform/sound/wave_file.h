@@ -9,6 +9,9 @@ namespace platform {
 
 // Sound loaders: the format and sample data of the WAVE file `path` (engine spelling).
 // 0 = read (`size` = data bytes), 1 = not a readable WAVE file (`size` = 0, both emptied).
-int read_wave_file(const char* path, uint32_t* size, WaveFormat* format, std::vector<uint8_t>* data);
+// `cut_short` (when given) is set when the samples end before their chunk says: what is there
+// is read.
+int read_wave_file(const char* path, uint32_t* size, WaveFormat* format, std::vector<uint8_t>* data,
+                   bool* cut_short = nullptr);
 
 }  // namespace platform

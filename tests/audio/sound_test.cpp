@@ -175,24 +175,29 @@ TEST_F(SoundTest, LyingChunkSizesAreReadOnlyAsFarAsTheFileGoes) {
   const std::vector<uint8_t> fmt = chunk("fmt ", fmt_body(1, 16, 44100));
   const std::vector<uint8_t> samples = bytes_16(ramp(50));
   std::vector<uint8_t> truncated = riff_wave({fmt, chunk("data", samples, 100000)});
+  // Samples that end before their chunk says are played as far as they go, and named.
+  const std::string cut_short = "cannot read data/fx.wav: cut short; only the part it holds is played\n";
   const struct {
     const char* name;
     std::vector<uint8_t> file;
     uint32_t size;
+    bool cut;  // the samples end before their chunk says
   } cases[] = {
-      {"data larger than the file", truncated, 100},
-      {"data size 0", riff_wave({fmt, chunk("data", samples, 0)}), 100},
-      {"RIFF size 0", riff_wave({fmt, chunk("data", samples)}, 0), 100},
-      {"RIFF larger than the file", riff_wave({fmt, chunk("data", samples)}, 0x7FFFFFFF), 100},
-      {"odd chunk before data", riff_wave({chunk("LIST", {'I', 'N', 'F'}), fmt, chunk("data", samples)}), 100},
-      {"odd data", riff_wave({fmt, chunk("data", {1, 2, 3})}), 3},
-      {"non-PCM extra size past the chunk", riff_wave({chunk("fmt ", [] {
-                                                         auto b = fmt_body(1, 16, 44100, 0xFFFE);
-                                                         put_16(b, 60000);
-                                                         return b;
-                                                       }()),
-                                                       chunk("data", samples)}),
-       100},
+      {"data larger than the file", truncated, 100, true},
+      {"data size 0", riff_wave({fmt, chunk("data", samples, 0)}), 100, false},
+      {"RIFF size 0", riff_wave({fmt, chunk("data", samples)}, 0), 100, false},
+      {"RIFF larger than the file", riff_wave({fmt, chunk("data", samples)}, 0x7FFFFFFF), 100, false},
+      {"odd chunk before data", riff_wave({chunk("LIST", {'I', 'N', 'F'}), fmt, chunk("data", samples)}), 100, false},
+      {"odd data", riff_wave({fmt, chunk("data", {1, 2, 3})}), 3, false},
+      {"non-PCM extra size past the chunk",
+       riff_wave({chunk("fmt ",
+                        [] {
+                          auto b = fmt_body(1, 16, 44100, 0xFFFE);
+                          put_16(b, 60000);
+                          return b;
+                        }()),
+                  chunk("data", samples)}),
+       100, false},
   };
   for (const auto& c : cases) {
     session.write("w.wav", c.file);
@@ -203,6 +208,12 @@ TEST_F(SoundTest, LyingChunkSizesAreReadOnlyAsFarAsTheFileGoes) {
     EXPECT_EQ(size, c.size) << c.name;
     EXPECT_EQ(data.size(), c.size) << c.name;
     EXPECT_LE(data.capacity(), c.file.size()) << c.name;
+    if (format.format_tag != 1) continue;  // the mixer's own refusal is named instead
+    testing::internal::CaptureStderr();
+    const int slot = load(c.file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.cut ? cut_short : "") << c.name;
+    EXPECT_NE(slot, NO_SOUND) << c.name;
+    unload_sound(slot);
   }
   // Every cut of a file reads as a shorter file or not at all, never past its end.
   const std::vector<uint8_t> whole = riff_wave({fmt, chunk("data", samples)});
@@ -214,6 +225,12 @@ TEST_F(SoundTest, LyingChunkSizesAreReadOnlyAsFarAsTheFileGoes) {
     const int result = read_wave(session.path("w.wav").c_str(), &size, &format, &data);
     EXPECT_EQ(result, cut >= 44 ? 0 : 1) << cut;
     EXPECT_EQ(size, cut >= 44 ? cut - 44 : 0) << cut;
+    // With a whole sample frame or more it plays, named as cut short.
+    if (cut < 46) continue;
+    testing::internal::CaptureStderr();
+    const int slot = load(std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), cut_short) << cut;
+    unload_sound(slot);
   }
 }
 
