@@ -14,6 +14,8 @@ enum EditorMenuLine : int32_t { EDITOR_MENU_PLAY = 0, EDITOR_MENU_EDIT = 1 };
 // How the last read found "usermap.dat" when it did not take all of it: its bytes are kept
 // aside before the first save writes over them.
 enum OldUserFile : int32_t { OLD_FILE_WHOLE = 0, OLD_FILE_UNREADABLE = 1, OLD_FILE_DAMAGED = 2 };
+// Why the last menu action left the menu showing: said under the entries until the pointer moves.
+enum MenuRefusal : int32_t { MENU_REFUSED_NONE = 0, MENU_REFUSED_NO_STAGES = 1, MENU_REFUSED_LOCKED = 2 };
 constexpr size_t TRAILER_TEXT_CAPACITY = 4096;  // bytes of the author's words kept, with the terminator
 
 // What the editor screen is drawn from (draw_editor_screen).
@@ -30,6 +32,7 @@ struct EditorScreenInputs {
 
 struct EditorGlobals {
   int32_t menu_selection = EDITOR_MENU_PLAY;  // menu line under the pointer
+  int32_t menu_refusal = MENU_REFUSED_NONE;   // MenuRefusal of the last menu action
   int32_t editor_cursor_x = 20, editor_cursor_y = 20;  // cursor cell, grid coordinates 10..29
   int32_t selected_tile = 1;                  // code Space places, 0..9
   double editor_cooldown = 0;                 // seconds until the repeating keys act again; may go below 0

@@ -17,7 +17,7 @@
 EditorGlobals editor;
 
 namespace {
-constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000;
+constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, RED = 0x0000FF;
 
 // Without a file: ten of F3's new stages, the whole grid of each empty as a read with fill 0
 // would leave it, and no lock.
@@ -32,7 +32,10 @@ void new_stages() {
 
 void start_play() {
   // Cells outside the editable area become walls, so no stage lets the piece out.
-  if (!read_user_stages(TILE_WALL)) return;  // nothing to play: the menu stays
+  if (!read_user_stages(TILE_WALL)) {  // nothing to play: the menu stays and says so
+    editor.menu_refusal = MENU_REFUSED_NO_STAGES;
+    return;
+  }
   world.stage_number = 1;
   load_stage(1);
   shell.game_state = STATE_PLAY;
@@ -53,6 +56,7 @@ void start_editing() {
     return;
   }
   // The screen only goes blank and the menu comes back, so the reason is given here.
+  editor.menu_refusal = MENU_REFUSED_LOCKED;
   std::fprintf(stderr, "%s is locked against editing: its last number is %d, not 0\n",
                platform::message_name("usermap.dat").c_str(), editor.edit_lock);
 }
@@ -84,16 +88,19 @@ void editor_menu() {
   // Taken first on every frame, so that the latch of Space follows the key.
   const int32_t space = key_edge(platform::VK_SPACE, 2);
   if (key_down(KEY_DOWN)) {
+    editor.menu_refusal = MENU_REFUSED_NONE;
     editor.menu_selection = editor.menu_selection >= EDITOR_MENU_EDIT ? EDITOR_MENU_PLAY : editor.menu_selection + 1;
     draw_editor_menu();
     wait_seconds(0.2);
   }
   if (key_down(KEY_UP)) {
+    editor.menu_refusal = MENU_REFUSED_NONE;
     editor.menu_selection = editor.menu_selection <= EDITOR_MENU_PLAY ? EDITOR_MENU_EDIT : editor.menu_selection - 1;
     draw_editor_menu();
     wait_seconds(0.2);
   }
   if (space / 10 == 1) {
+    editor.menu_refusal = MENU_REFUSED_NONE;
     if (editor.menu_selection == EDITOR_MENU_PLAY) start_play();
     else if (editor.menu_selection == EDITOR_MENU_EDIT) start_editing();
   }
@@ -107,6 +114,11 @@ void draw_editor_menu() {
   text_out(120, 150, "STAGE PLAY");
   text_out(120, 170, "STAGE EDIT");
   text_out(150, 100, "StageEditor + Player");
+  // Standard error has said why; this is where the user is looking.
+  if (editor.menu_refusal != MENU_REFUSED_NONE) {
+    set_text_colors(RED, BLACK, 0);
+    text_out(120, 200, editor.menu_refusal == MENU_REFUSED_LOCKED ? "LOCKED AGAINST EDITING" : "NO STAGES TO PLAY");
+  }
   end_text();
   blit_keyed(105, 151 + 20 * editor.menu_selection, 2, 190, 60, 200, 70);
   present_frame(1, 0);

@@ -74,6 +74,47 @@ TEST(EditorScreen, MenuShowsTitleEntriesAndThePointer) {
   EXPECT_TRUE(fixture.matches());
 }
 
+TEST(EditorScreen, MenuSaysWhyAnActionLeftItShowingUntilThePointerMoves) {
+  // The menu frame after the action (and the pause it takes), and after Down.
+  struct Case {
+    const char* name;
+    std::string file;  // empty: none
+    std::vector<Step> action;
+    bool said;  // the line under the entries shows
+  };
+  const Case cases[] = {
+      {"no file: STAGE PLAY", "", open_play(), true},
+      {"no numbers: STAGE PLAY", std::string("\xff\xfe\x31\0 \0", 6), open_play(), true},
+      {"locked: STAGE EDIT", user_file_text({}, "1"), {{{VK_DOWN}, 1}, {{VK_SPACE}, 1}}, true},
+      {"no file: STAGE EDIT then F7", "", open_editor() + std::vector<Step>{{{VK_F7}, 1}}, false},
+  };
+  Fixture fixture("menu_refusals");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    int quiet = 0;
+    size_t taken_after = 0;
+    Shots shots = run_and_take(h, c.file, c.action + std::vector<Step>{{{}, 12}, {{VK_DOWN}, 1}, {{}, 12}},
+                               [&](EditorScript& script) {
+                                 // The last frame of each pause, once the menu is drawn again.
+                                 if (!in_menu() || script.begun == taken_after) return false;
+                                 if (script.begun != c.action.size() + 1 && script.begun != c.action.size() + 3)
+                                   return false;
+                                 if (++quiet < 10) return false;
+                                 quiet = 0;
+                                 taken_after = script.begun;
+                                 return true;
+                               });
+    ASSERT_EQ(shots.frames.size(), 2u);
+    int lit = 0;
+    for (int y = 195; y < 215; ++y)
+      for (int x = 100; x < 280; ++x) lit += frame_at(shots.frames[0], x, y) != frame_at(shots.frames[1], x, y);
+    EXPECT_EQ(lit > 0, c.said);  // and gone after Down
+    if (c.said) fixture.add(c.name, shots.frames[0], 120, 200, 132, 12);
+  }
+  EXPECT_TRUE(fixture.matches());
+}
+
 TEST(EditorScreen, EditorScreenDrawsEveryPartWhereItBelongs) {
   UserStage s;
   s.start_x = 3;
