@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -221,6 +222,20 @@ bool follow_links(std::string& path) {
   return false;
 }
 
+// True when `path` (links of its last part followed) lies in the data folder an installed
+// program works in: that is never written, also not through a link of the player's into it.
+bool in_installed_data(const std::string& path) {
+  const std::string& data = working_data_folder();
+  if (data.empty()) return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char resolved[PATH_MAX];
+  if (!::realpath(folder.c_str(), resolved)) return false;
+  const std::string where = resolved;
+  return where == data || where.compare(0, data.size() + 1, data + "/") == 0;
+}
+const char* const INSTALLED_DATA_REFUSAL = "it lies in the installed data, which is never written";
+
 mode_t current_umask() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
@@ -292,6 +307,10 @@ bool begin_replacement(const char* name, Replacement& r) {
   }
   errno = 0;
   if (!follow_links(r.target)) return failed(r);
+  if (in_installed_data(r.target)) {
+    r.refusal = INSTALLED_DATA_REFUSAL;
+    return false;
+  }
   struct stat st;
   const bool exists = ::stat(r.target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return failed(r);
@@ -342,6 +361,11 @@ int keep_aside(const char* name, std::string* kept) {
     return -1;
   }
   if (path.empty() || (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)) return 0;
+  if (in_installed_data(path)) {
+    std::fprintf(stderr, "cannot keep %s aside before writing over it: %s\n", message_name(path.c_str()).c_str(),
+                 INSTALLED_DATA_REFUSAL);
+    return -1;
+  }
   const bool plain = S_ISREG(st.st_mode);
   if (plain && (st.st_mode & 0222) == 0) {
     // Refused as replace_file refuses it: the file's own bits say it is not to be written.

@@ -359,6 +359,41 @@ TEST_F(Installed, TheEditorNamesThePlayersOwnStageFile) {
   }
 }
 
+// A player's file linked to an installed one is neither written through nor renamed aside, even
+// by root: the save fails with its line and SAVE FAILED, and the prefix stays as it was (the
+// fixture checks it).
+TEST_F(Installed, APlayersLinkIntoTheInstalledDataIsNotWrittenThrough) {
+  const std::string mine = player_data("zolbrook") + "/usermap.dat";
+  struct Case {
+    const char* what;
+    std::string to;
+    std::string line;
+  } cases[] = {
+      {"read whole: replaced", data + "/usermap.dat",
+       "cannot write " + mine + " (a link to usermap.dat): it lies in the installed data, which is never written\n"},
+      {"not read whole: kept aside", data + "/pal.bmp",
+       "cannot keep pal.bmp aside before writing over it: it lies in the installed data, which is never written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(player_data("zolbrook"));
+    fs::create_symlink(c.to, mine);
+    InstalledRun run(install_editor);
+    EditorScript script(run, open_editor() + std::vector<Step>{{{'7'}, 1}, {{VK_F6}, 1}, {{}, 1}});
+    bool save_failed = false;
+    script.observe = [&](GameHarness&) { save_failed = save_failed || editor.save_failed; };
+    testing::internal::CaptureStderr();
+    run.run(2000);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.last_state, STATE_EDITING);
+    EXPECT_TRUE(save_failed);
+    // The installed file is named from the data folder the program works in, as its other files are.
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_symlink(mine));
+    fs::remove_all(player_data("zolbrook"));
+  }
+}
+
 TEST_F(Installed, TheEditorSavesTheShippedStagesAsThePlayersOwnAndPlaysThemNextTime) {
   const std::string shipped = read_file(data + "/usermap.dat");
   {
