@@ -251,11 +251,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::game_has_keys() const {
-  // Not while a menu is open or the menu bar is walked with the keys after Alt (it has the focus
-  // then; a title only highlighted under the mouse does not take it), nor while a box or the
-  // help is the active window.
+  // Not while a menu is open or the menu bar is walked with the keys after Alt or Escape (it
+  // has the focus and a title highlighted then), nor while a box or the help is the active
+  // window. A title only highlighted under the mouse has not taken the focus; a menu bar left
+  // with the focus and no title highlighted (a choice made with the mouse after Escape, when
+  // there was no focus to give back) walks nothing.
+  const bool bar_walked = menuBar()->hasFocus() && menuBar()->activeAction();
   return QApplication::activeWindow() == this && !QApplication::activePopupWidget() &&
-         !QApplication::activeModalWidget() && !menuBar()->hasFocus();
+         !QApplication::activeModalWidget() && !bar_walked;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -571,5 +571,37 @@ TEST_F(XServer, TheMouseRestingOnTheMenuBarLeavesTheKeysToTheGame) {
   key_up(Qt::Key_Right);
 }
 
+// Without a window manager the window is not active until its menu is first opened. Escape
+// out of that menu gives the menu bar the focus with nothing to hand it back to; a choice made
+// with the mouse then closes the menus but leaves the focus there, with no title highlighted:
+// the keys are the game's all the same.
+TEST_F(XServer, AMenuLeftWithEscapeBeforeTheWindowWasActiveLeavesTheKeysToTheGame) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  write_stage(1, STAGE_TWO_STARS, 3, 7);
+  window = std::make_unique<MainWindow>(QString::fromStdString(path("")), 1);
+  MainWindow& w = *window;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
+  QMenuBar* bar = w.menuBar();
+  QMenu* menu = w.game_menu();
+  const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+  ASSERT_TRUE(wait_for([&] { return QApplication::activePopupWidget() == menu; }, 5));
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(wait_for([] { return !QApplication::activePopupWidget(); }, 5));
+  // The X server gives the window the focus once the menu's grab ends.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 5000));
+  ASSERT_TRUE(bar->hasFocus());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+  ASSERT_TRUE(wait_for([&] { return QApplication::activePopupWidget() == menu; }, 5));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action_named(menu, "ゲーム開始")).center());
+  ASSERT_TRUE(wait_for([] { return !QApplication::activePopupWidget(); }, 5));
+  ASSERT_EQ(text(1), "STAGE 1");
+  key_down(Qt::Key_Right);  // held: the first tick's action is spent, the next one walks
+  EXPECT_TRUE(wait_for([] { return v2::game.ChX == 4; }, 5));
+  key_up(Qt::Key_Right);
+}
+
 }  // namespace
 }  // namespace v2::window
