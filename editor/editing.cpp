@@ -117,7 +117,9 @@ void edit_stage() {
   if (editor.editor_cursor_y < INNER_LAST && repeating_key(VK_DOWN, CURSOR_KEY_DELAY)) editor.editor_cursor_y += 1;
   if (editor.editor_cursor_x < INNER_LAST && repeating_key(VK_RIGHT, CURSOR_KEY_DELAY)) editor.editor_cursor_x += 1;
   if (editor.editor_cursor_x > INNER_FIRST && repeating_key(VK_LEFT, CURSOR_KEY_DELAY)) editor.editor_cursor_x -= 1;
-  if (key_is_down(VK_SPACE)) {
+  // A press of Space that chose STAGE EDIT and outlasts the opening is not a placement.
+  if (!key_is_down(VK_SPACE)) editor.space_held_over = 0;
+  if (key_is_down(VK_SPACE) && !editor.space_held_over) {
     if (int32_t* cell = cursor_cell()) *cell = editor.selected_tile;
     placed = true;
   }

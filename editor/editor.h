@@ -39,6 +39,7 @@ struct EditorGlobals {
   int32_t edit_lock = 0;                      // the file's last number; editing opens only at 0
   int32_t save_failed = 0;                    // 1 after an F6 whose write failed: the notice shows
   int32_t retry_held = 0;                     // 1 while F6 stays down after a failed write: no retry yet
+  int32_t space_held_over = 0;                // 1 while the Space that chose STAGE EDIT stays down: it places nothing
   int32_t old_file = OLD_FILE_WHOLE;          // OldUserFile of the last read; back to whole once kept aside
   char trailer_text[TRAILER_TEXT_CAPACITY] = {};  // the file's words after the edit lock (the author's), saved again
   EditorScreenInputs screen{};                    // the editor screen last drawn

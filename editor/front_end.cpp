@@ -53,6 +53,7 @@ void start_editing() {
   world.stage_number = 1;
   if (editor.edit_lock == 0) {
     shell.game_state = STATE_EDITING;
+    editor.space_held_over = 1;
     return;
   }
   // The screen only goes blank and the menu comes back, so the reason is given here.

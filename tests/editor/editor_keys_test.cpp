@@ -199,6 +199,23 @@ TEST(EditorKeys, DigitsAndSpacePlaceAndTheKeypadDoesNothing) {
   }
 }
 
+TEST(EditorKeys, TheSpaceThatOpensTheEditorPlacesNothingUntilItIsLetGo) {
+  // A press of Space on STAGE EDIT that lasts past the editor's opening, then a new press.
+  UserStage s;
+  s.start_x = s.start_y = 0;
+  GameHarness h(install_editor);
+  h.write_file("usermap.dat", user_file_text({{1, s}}));
+  int32_t after_hold = -1;
+  EditorScript script(h, {{{VK_DOWN}, 1}, {{VK_SPACE}, 12}, {{}, 2}, {{VK_SPACE}, 1}, {{}, 1}});
+  script.observe = [&](GameHarness&) {
+    if (script.begun == 3 && after_hold < 0) after_hold = stored(1, 10, 10);
+  };
+  h.run(2000);
+  ASSERT_EQ(script.last_state, STATE_EDITING);
+  EXPECT_EQ(after_hold, 0);
+  EXPECT_EQ(stored(1, 10, 10), 1);  // the next press places
+}
+
 TEST(EditorKeys, TheTenthItemIsShownForOneFrameThenUndone) {
   // Nine items on row 0; the cursor is on (10, 10).
   UserStage nine;
