@@ -247,7 +247,8 @@ TEST_F(WindowSession, HelpShowsTheDocumentBesideTheProgramAndNothingWithoutIt) {
   const QString shown = w.help_window()->document()->toPlainText();
   EXPECT_TRUE(shown.contains("Shift")) << shown.left(200).toStdString();
   // In both languages, the English one a link away.
-  for (const char* part : {"押しっぱなし", "裏技", "Holding and tapping", "90 ms", "Secret: choosing a stage"})
+  for (const char* part : {"押しっぱなし", "行きづまったら", "裏技", "Holding and tapping", "90 ms", "Stuck? Press Q",
+                           "Secret: choosing a stage"})
     EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part;
   QScrollBar* scroll = w.help_window()->verticalScrollBar();
   EXPECT_EQ(scroll->value(), 0);
