@@ -352,7 +352,8 @@ bool begin_replacement(const char* name, Replacement& r) {
 int keep_aside(const char* name, std::string* kept) {
   // A link stays and keeps pointing where it did: the file it names is the one kept aside (and
   // then written anew, as replace_file writes through a link).
-  std::string path = write_path(name);
+  const std::string placed = write_path(name);
+  std::string path = placed;
   errno = 0;
   struct stat st;
   if (!path.empty() && !follow_links(path)) {
@@ -367,6 +368,15 @@ int keep_aside(const char* name, std::string* kept) {
     return -1;
   }
   const bool plain = S_ISREG(st.st_mode);
+  if (!plain && path != placed) {
+    // What a link names outside the file's own place is not the user's to move: a device, a pipe
+    // or a folder there stays where it is, and nothing is written through the link.
+    const char* kind = nullptr;
+    refuse_kind(st.st_mode, &kind);
+    std::fprintf(stderr, "cannot keep %s aside before writing over it: it is a link to %s\n",
+                 message_name(name).c_str(), kind ? kind : "a folder, not a plain file");
+    return -1;
+  }
   if (plain && (st.st_mode & 0222) == 0) {
     // Refused as replace_file refuses it: the file's own bits say it is not to be written.
     std::fprintf(stderr, "cannot keep %s aside before writing over it: it is write-protected (mode %03o)\n",

@@ -45,13 +45,12 @@ void report_unreadable(const char* name, const char* what);
 // on standard error names the file.
 int replace_file(const char* name, const void* data, size_t size);
 // Writers of a user's file that could not be read whole, before the first write over it: the
-// file (whatever it is: a plain file, a folder, a pipe; for a link, the file it names) is
-// renamed to a fresh name beside it, NAME.keptN with the lowest N not taken, so that no later
-// save writes over it. A plain file leaves an empty one of its mode in its place, and one that
-// is write-protected is refused, as replace_file refuses it.
-// 1 = kept, `kept` set to the new name as messages spell it; 0 = nothing of that name (the
-// write goes ahead); -1 = it could not be renamed: one line on standard error, and the caller
-// must not write over it.
+// file (whatever it is: a plain file, a folder, a pipe; for a link, the plain file it names,
+// and a link to anything else is refused) is renamed to a fresh name beside it, NAME.keptN with
+// the lowest N not taken, so that no later save writes over it. A plain file leaves an empty one of its mode in its
+// place, and one that is write-protected is refused, as replace_file refuses it. 1 = kept, `kept` set to the new name
+// as messages spell it; 0 = nothing of that name (the write goes ahead); -1 = it could not be renamed: one line on
+// standard error, and the caller must not write over it.
 int keep_aside(const char* name, std::string* kept);
 // Writers of a log kept while the program runs: a new empty file takes the place of `name` at
 // once, as replace_file would place it (same keeping and refusals). Null on failure, with the

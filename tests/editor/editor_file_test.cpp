@@ -346,6 +346,49 @@ TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
   }
 }
 
+// A link to something that is not a plain file (a pipe, a folder; a device such as /dev/zero
+// alike) is not the user's file to move: it stays where it is, nothing is written through the
+// link, and SAVE FAILED shows with every edit kept.
+TEST(EditorSave, ALinkToWhatIsNotAPlainFileIsNeitherMovedNorWrittenThrough) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"pipe", "it is a link to a named pipe, not a plain file"},
+      {"folder", "it is a link to a folder, not a plain file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h(install_editor);
+    fs::create_directory(h.path("elsewhere"));
+    const std::string target = h.path("elsewhere/thing");
+    if (std::string(c.name) == "pipe") {
+      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    } else {
+      fs::create_directory(target);
+    }
+    fs::create_symlink("elsewhere/thing", h.path("usermap.dat"));
+    EditorScript script(h, open_editor() + presses({VK_RIGHT}) + presses({'7'}) + save);
+    int32_t edit_after_failure = -1;
+    script.observe = [&](GameHarness&) {
+      if (editor.save_failed) edit_after_failure = stored(1, 11, 10);
+    };
+    testing::internal::CaptureStderr();
+    h.run(200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.last_state, STATE_EDITING);
+    EXPECT_EQ(edit_after_failure, 7);
+    EXPECT_TRUE(fs::is_symlink(h.path("usermap.dat")));
+    EXPECT_EQ(std::string(c.name) == "pipe" ? fs::is_fifo(target) : fs::is_directory(target), true);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target + ".kept1")));
+    EXPECT_NE(said.find(std::string("cannot keep usermap.dat aside before writing over it: ") + c.why + "\n"),
+              std::string::npos)
+        << said;
+  }
+}
+
 // The author's words are kept as they stand up to 4,095 bytes; longer ones are cut after the
 // last whole character that fits, and standard error says so.
 TEST(EditorSave, LongWordsAfterTheLockAreCutOnlyBetweenCharacters) {
