@@ -34,8 +34,12 @@ int main(int argc, char** argv) {
   if (const int answered = platform::answer_help_or_version(argc, argv, ABOUT); answered >= 0) return answered;
   // Pixel art is shown at whole factors: a desktop scale of 1.5 becomes 2, never a blur.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-  // The window's application id: the desktop matches it to the menu entry and its icon.
+  // The window's application id and X class: the desktop matches them to the menu entry and
+  // its icon, also when the program was started through a link or copy of another name (a
+  // -name option or RESOURCE_NAME of the user's still wins for the instance part).
   QGuiApplication::setDesktopFileName(ABOUT.name);
+  QCoreApplication::setApplicationName(ABOUT.name);
+  setenv("RESOURCE_NAME", ABOUT.name, 0);
   v2::window::round_desktop_scale();
   QApplication app(argc, argv);
   std::string complaint;

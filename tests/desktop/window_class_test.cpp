@@ -77,37 +77,40 @@ TEST(WindowClass, EveryProgramsWindowHasTheClassItsMenuEntryNames) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  for (const auto& [name, path] : PROGRAMS) {
-    SCOPED_TRACE(name);
-    const std::string wanted = entry_value(name, "StartupWMClass");
-    ASSERT_FALSE(wanted.empty());
-    const fs::path folder = fs::temp_directory_path() / ("vx_window_class_" + std::to_string(getpid()) + "_" + name);
-    fs::create_directories(folder);
-    fs::copy_file(path, folder / name, fs::copy_options::overwrite_existing);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(127);
-      setenv("VX_WINDOWED", "1", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("SDL_VIDEO_X11_WMCLASS");
-      unsetenv("QT_QPA_PLATFORM");
-      const std::string program = "./" + std::string(name);
-      execl(program.c_str(), name, static_cast<char*>(nullptr));
-      _exit(127);
+  // Started by its own name, and by another (a link or a copy a user named otherwise): the
+  // class is the entry's either way.
+  for (const auto& [name, path] : PROGRAMS)
+    for (const std::string& started_as : {std::string(name), std::string("my-game")}) {
+      SCOPED_TRACE(std::string(name) + " started as " + started_as);
+      const std::string wanted = entry_value(name, "StartupWMClass");
+      ASSERT_FALSE(wanted.empty());
+      const fs::path folder = fs::temp_directory_path() / ("vx_window_class_" + std::to_string(getpid()) + "_" + name);
+      fs::create_directories(folder);
+      fs::copy_file(path, folder / started_as, fs::copy_options::overwrite_existing);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("VX_WINDOWED", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEO_X11_WMCLASS");
+        unsetenv("QT_QPA_PLATFORM");
+        const std::string program = "./" + started_as;
+        execl(program.c_str(), started_as.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      std::string found;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (found.empty() && std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        found = class_of_process(display, DefaultRootWindow(display), child);
+      }
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      fs::remove_all(folder);
+      // Both parts: some desktops match the instance name, others the class.
+      EXPECT_EQ(found, wanted + "/" + wanted);
     }
-    std::string found;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (found.empty() && std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      found = class_of_process(display, DefaultRootWindow(display), child);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    fs::remove_all(folder);
-    // Both parts: some desktops match the instance name, others the class.
-    EXPECT_EQ(found, wanted + "/" + wanted);
-  }
   XCloseDisplay(display);
 }
 
