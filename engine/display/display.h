@@ -18,7 +18,7 @@ struct DisplayGlobals {
   platform::Surface* slots[SLOT_COUNT] = {};  // the picture slots; null until created
   int32_t slot_present[SLOT_COUNT] = {};    // 1 while the slot holds a surface it created
   int32_t slot_width[SLOT_COUNT] = {};      // size the slot was last created with
-  int32_t slot_height[SLOT_COUNT] = {};
+  int32_t slot_height[SLOT_COUNT] = {};     // (both by slot)
   char slot_reported_file[SLOT_COUNT][128] = {};  // the file last named as unusable, per slot
   platform::Rect present_rect = {0, 0, 320, 240};  // the part of the back buffer shown
   int32_t draw_target = -1;       // -1 = back buffer, 0..7 = picture slot

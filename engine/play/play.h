@@ -32,9 +32,9 @@ struct RestingScreen {
 struct PlayGlobals {
   int32_t turn_tick = 0;          // tick value of the turning sound
   int32_t held_menu_button = 0;   // pad button that picked the menu line; no turn until let go
-  PlayHooks hooks;
-  RestingScreen resting{};     // the resting screen last drawn
-  bool resting_drawn = false;  // `resting` holds it (false: draw the next one whole)
+  PlayHooks hooks;                // what the program does after a clear and at the end
+  RestingScreen resting{};        // the resting screen last drawn
+  bool resting_drawn = false;     // `resting` holds it (false: draw the next one whole)
 };
 extern PlayGlobals play;
 

@@ -40,7 +40,7 @@ struct ShellGlobals {
   platform::WindowHandle main_window = 0;  // the one window
   int32_t game_state = STATE_NEW_GAME;     // current state of the frame loop
   double fps_timer = 0;                    // countdown of the frames-per-second count
-  int32_t frame_count = 0, frames_per_second = 0;
+  int32_t frame_count = 0, frames_per_second = 0;        // frames counted this second, and the last count
   uint32_t frame_start_ms = 0, last_frame_start_ms = 0;  // host clock at this and the previous frame
   uint32_t frame_rate = 100;               // the loop waits 2000 / frame_rate ms from the previous start
   int32_t mouse_x = 0, mouse_y = 0;        // cursor, read once per frame

@@ -46,9 +46,9 @@ struct WorldGlobals {
   // Rule tables (init_rule_tables): steps by [orientation][s + 1] for s = -1, 0 (fall), +1;
   // direction codes by [dx + 1][dy + 1]; passability by [code][direction], 1 = refused.
   int32_t step_dx[4][3] = {}, step_dy[4][3] = {};
-  int32_t direction_code[3][3] = {};
-  int32_t passability[TILE_CODES][4] = {};
-  int32_t view_angle[4] = {};
+  int32_t direction_code[3][3] = {};        // direction code of a step, by [dx + 1][dy + 1]
+  int32_t passability[TILE_CODES][4] = {};  // 1: a move in that direction into that code is refused
+  int32_t view_angle[4] = {};               // degrees the view is drawn at, by orientation
 };
 extern WorldGlobals world;
 
