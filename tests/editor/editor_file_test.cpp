@@ -302,30 +302,64 @@ TEST(EditorSave, ALinkToAFileNotReadWholeStaysAndItsFileIsKeptBesideIt) {
       << said;
 }
 
-// When the file is not to be renamed aside (write-protected, as the replacement refuses it) or
-// cannot be (immutable: root cannot rename it either) nothing is written over it: SAVE FAILED
-// shows, every edit stays, and standard error says why.
+// When the file is not to be renamed aside (write-protected, as the replacement refuses it), cannot
+// be (immutable: root cannot rename it either) or is not the user's to move (what a link names
+// that is not a plain file: a pipe, a folder, a device such as /dev/zero alike), nothing is moved
+// or written over: SAVE FAILED shows, every edit stays, and standard error says why.
 TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
   namespace fs = std::filesystem;
+  const std::string damaged = "stages drawn by hand\n";
   struct Case {
     const char* name;
-    bool immutable;  // else mode 444
+    // Puts the file in place; false when this file system cannot hold the case.
+    std::function<bool(GameHarness&)> place;
+    // What must be as it was after the failed save.
+    std::function<void(GameHarness&)> unchanged;
     const char* why;
   };
-  const Case cases[] = {
-      {"write-protected", false, "it is write-protected (mode 444)"},
-      {"immutable", true, "Operation not permitted"},
+  const auto damaged_file = [&](GameHarness& h) { EXPECT_EQ(h.read_file("usermap.dat"), damaged); };
+  const auto linked = [](const char* kind) {
+    return [kind](GameHarness& h) {
+      EXPECT_TRUE(fs::is_symlink(h.path("usermap.dat")));
+      const std::string target = h.path("elsewhere/thing");
+      EXPECT_TRUE(std::string(kind) == "pipe" ? fs::is_fifo(target) : fs::is_directory(target));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target + ".kept1")));
+    };
   };
-  const std::string damaged = "stages drawn by hand\n";
+  const auto link_to = [](const char* kind) {
+    return [kind](GameHarness& h) {
+      fs::create_directory(h.path("elsewhere"));
+      const std::string target = h.path("elsewhere/thing");
+      const bool made =
+          std::string(kind) == "pipe" ? ::mkfifo(target.c_str(), 0600) == 0 : fs::create_directory(target);
+      fs::create_symlink("elsewhere/thing", h.path("usermap.dat"));
+      return made;
+    };
+  };
+  const Case cases[] = {
+      {"write-protected",
+       [&](GameHarness& h) {
+         h.write_file("usermap.dat", damaged);
+         fs::permissions(h.path("usermap.dat"), fs::perms(0444));
+         return true;
+       },
+       damaged_file, "it is write-protected (mode 444)"},
+      {"immutable",
+       [&](GameHarness& h) {
+         h.write_file("usermap.dat", damaged);
+         return set_immutable(h.path("usermap.dat"), true);
+       },
+       damaged_file, "Operation not permitted"},
+      {"a link to a pipe", link_to("pipe"), linked("pipe"), "it is a link to a named pipe, not a plain file"},
+      {"a link to a folder", link_to("folder"), linked("folder"), "it is a link to a folder, not a plain file"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameHarness h(install_editor);
-    h.write_file("usermap.dat", damaged);
-    if (c.immutable && !set_immutable(h.path("usermap.dat"), true)) {
-      std::printf("no immutable files here: that case is left out\n");
+    if (!c.place(h)) {
+      std::printf("%s: not on this file system, that case is left out\n", c.name);
       continue;
     }
-    if (!c.immutable) fs::permissions(h.path("usermap.dat"), fs::perms(0444));
     // Beside the start of the new stage, which F6 empties.
     EditorScript script(h, open_editor() + presses({VK_RIGHT}) + presses({'7'}) + save);
     int32_t edit_after_failure = -1;
@@ -335,54 +369,11 @@ TEST(EditorSave, AFileThatCannotBeKeptAsideIsNotWrittenOver) {
     testing::internal::CaptureStderr();
     h.run(200);
     const std::string said = testing::internal::GetCapturedStderr();
-    if (c.immutable) set_immutable(h.path("usermap.dat"), false);
+    if (std::string(c.name) == "immutable") set_immutable(h.path("usermap.dat"), false);
     EXPECT_EQ(script.last_state, STATE_EDITING);
     EXPECT_EQ(edit_after_failure, 7);
-    EXPECT_EQ(h.read_file("usermap.dat"), damaged);
-    EXPECT_FALSE(fs::exists(h.path("usermap.dat.kept1")));
-    EXPECT_NE(said.find(std::string("cannot keep usermap.dat aside before writing over it: ") + c.why + "\n"),
-              std::string::npos)
-        << said;
-  }
-}
-
-// A link to something that is not a plain file (a pipe, a folder; a device such as /dev/zero
-// alike) is not the user's file to move: it stays where it is, nothing is written through the
-// link, and SAVE FAILED shows with every edit kept.
-TEST(EditorSave, ALinkToWhatIsNotAPlainFileIsNeitherMovedNorWrittenThrough) {
-  namespace fs = std::filesystem;
-  struct Case {
-    const char* name;
-    const char* why;
-  };
-  const Case cases[] = {
-      {"pipe", "it is a link to a named pipe, not a plain file"},
-      {"folder", "it is a link to a folder, not a plain file"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GameHarness h(install_editor);
-    fs::create_directory(h.path("elsewhere"));
-    const std::string target = h.path("elsewhere/thing");
-    if (std::string(c.name) == "pipe") {
-      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
-    } else {
-      fs::create_directory(target);
-    }
-    fs::create_symlink("elsewhere/thing", h.path("usermap.dat"));
-    EditorScript script(h, open_editor() + presses({VK_RIGHT}) + presses({'7'}) + save);
-    int32_t edit_after_failure = -1;
-    script.observe = [&](GameHarness&) {
-      if (editor.save_failed) edit_after_failure = stored(1, 11, 10);
-    };
-    testing::internal::CaptureStderr();
-    h.run(200);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(script.last_state, STATE_EDITING);
-    EXPECT_EQ(edit_after_failure, 7);
-    EXPECT_TRUE(fs::is_symlink(h.path("usermap.dat")));
-    EXPECT_EQ(std::string(c.name) == "pipe" ? fs::is_fifo(target) : fs::is_directory(target), true);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target + ".kept1")));
+    c.unchanged(h);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(h.path("usermap.dat.kept1"))));
     EXPECT_NE(said.find(std::string("cannot keep usermap.dat aside before writing over it: ") + c.why + "\n"),
               std::string::npos)
         << said;

@@ -10,7 +10,7 @@
 
 // Sets or clears the immutable attribute of `path`; false where the file system has none.
 inline bool set_immutable(const std::string& path, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // a pipe must not hold the test
   int flags = 0;
   bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
   flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
